@@ -1,0 +1,18 @@
+# tolpi_library(name SOURCES <files> INCLUDE <dir> LINK <targets>)
+# A static library of the given sources; while a folder has no sources yet it is an interface
+# library, so the targets above it still configure.
+function(tolpi_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;INCLUDE;LINK;DEFINES" ${ARGN})
+  if(ARG_SOURCES)
+    add_library(${name} STATIC ${ARG_SOURCES})
+    set(scope PUBLIC)
+  else()
+    add_library(${name} INTERFACE)
+    set(scope INTERFACE)
+  endif()
+  target_include_directories(${name} ${scope} ${ARG_INCLUDE})
+  target_link_libraries(${name} ${scope} ${ARG_LINK})
+  if(ARG_DEFINES)
+    target_compile_definitions(${name} ${scope} ${ARG_DEFINES})
+  endif()
+endfunction()

@@ -1,0 +1,39 @@
+#pragma once
+// Asset lookup and the writable folder.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class FileUtils {
+ public:
+  static FileUtils& instance();
+
+  /// Folders searched in order for asset names (a relative name such as "textures/a.png").
+  void addSearchPath(const std::string& folder);
+  void setSearchPaths(std::vector<std::string> folders);
+  const std::vector<std::string>& searchPaths() const { return searchPaths_; }
+
+  /// The full path of an asset: absolute names are returned as they are; a relative name is
+  /// looked up in the search paths; "" when no file is found.
+  std::string fullPathForName(const std::string& name) const;
+  /// True when the (full) path names an existing regular file.
+  bool fileExists(const std::string& path) const;
+  /// Whole content of a file (full path or asset name); nullopt when it cannot be read.
+  std::optional<std::string> readFile(const std::string& pathOrName) const;
+
+  /// The writable folder, always ending in '/'. Set once at start; created (mode 0700, parents
+  /// too) when missing. Until set it is the default below.
+  const std::string& writablePath() const;
+  /// Sets and creates the writable folder. False (logged) when it cannot be created.
+  bool setWritablePath(const std::string& folder);
+  /// $XDG_DATA_HOME/tolpi, or ~/.local/share/tolpi when XDG_DATA_HOME is unset, empty or relative.
+  static std::string defaultWritablePath();
+
+ private:
+  std::vector<std::string> searchPaths_;
+  mutable std::string writable_;
+};
+
+}  // namespace engine
