@@ -31,6 +31,10 @@ class FileUtils {
   /// $XDG_DATA_HOME/tolpi, or ~/.local/share/tolpi when XDG_DATA_HOME is unset, empty or relative.
   static std::string defaultWritablePath();
 
+  /// Renames an unreadable file out of the way ("<path>.unreadable-<epoch>") so a fresh one can
+  /// be written without losing it; returns the new name, or "" (logged) when it failed.
+  std::string setAside(const std::string& path) const;
+
  private:
   std::vector<std::string> searchPaths_;
   mutable std::string writable_;

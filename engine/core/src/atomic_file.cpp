@@ -1,0 +1,100 @@
+#include "engine/atomic_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <random>
+
+namespace engine {
+namespace {
+
+std::string describe(const std::string& step, const std::string& path, int err) {
+  return step + " " + path + ": " + std::strerror(err);
+}
+
+// A private generator: the game's Random seam must not be drawn from by saving, or a seeded
+// run would change with every write.
+std::string randomSuffix() {
+  static std::mt19937 gen{std::random_device{}() ^ static_cast<uint32_t>(::getpid())};
+  static constexpr char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::string s(6, 'x');
+  for (char& c : s) c = kChars[gen() % (sizeof kChars - 1)];
+  return s;
+}
+
+bool fail(std::string* error, std::string message) {
+  if (error) *error = std::move(message);
+  return false;
+}
+
+}  // namespace
+
+bool writeFileAtomically(const std::string& path, std::string_view content, std::string* error) {
+  const std::size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (base.empty() || base == "." || base == "..") return fail(error, "bad file name in '" + path + "'");
+
+  std::string temp;
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    temp = folder + "/." + base + ".tmp." + randomSuffix();
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0 && errno != EEXIST && errno != EINTR) {
+      return fail(error, describe("create temporary file", temp, errno));
+    }
+  }
+  if (fd < 0) return fail(error, "create temporary file in " + folder + ": no free name");
+
+  auto abandon = [&](const std::string& message) {
+    ::unlink(temp.c_str());
+    return fail(error, message);
+  };
+
+  const char* p = content.data();
+  std::size_t left = content.size();
+  while (left > 0) {
+    const ssize_t n = ::write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int err = errno;
+      ::close(fd);
+      return abandon(describe("write", temp, err));
+    }
+    if (n == 0) {
+      ::close(fd);
+      return abandon("write " + temp + ": no progress");
+    }
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+
+  // A failed fsync may have dropped the dirty pages already; retrying could report success
+  // for data that never reached the disk, so it is final.
+  if (::fsync(fd) != 0) {
+    const int err = errno;
+    ::close(fd);
+    return abandon(describe("fsync", temp, err));
+  }
+  // close() is not retried either: on Linux the descriptor is gone even after EINTR.
+  if (::close(fd) != 0) return abandon(describe("close", temp, errno));
+
+  if (::rename(temp.c_str(), path.c_str()) != 0) {
+    return abandon(describe("rename to " + path + " from", temp, errno));
+  }
+
+  const int dirfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirfd < 0) return fail(error, describe("open folder for fsync (file already replaced)", folder, errno));
+  if (::fsync(dirfd) != 0) {
+    const int err = errno;
+    ::close(dirfd);
+    return fail(error, describe("fsync of folder (file already replaced)", folder, err));
+  }
+  ::close(dirfd);
+  return true;
+}
+
+}  // namespace engine
