@@ -19,6 +19,12 @@
 namespace engine {
 namespace {
 
+// pugixml reports an element at its name; a reader looks for the '<' before it.
+std::ptrdiff_t offsetOf(pugi::xml_node node) {
+  const std::ptrdiff_t at = node.offset_debug();
+  return node.type() == pugi::node_element && at > 0 ? at - 1 : at;
+}
+
 struct Failure {
   std::ptrdiff_t offset;
   std::string reason;
@@ -60,7 +66,7 @@ class Mapper {
   }
 
   bool fail(pugi::xml_node node, std::string reason) {
-    if (!failure) failure = Failure{node.offset_debug(), std::move(reason)};
+    if (!failure) failure = Failure{offsetOf(node), std::move(reason)};
     return false;
   }
 
@@ -305,18 +311,18 @@ PlistResult parsePlist(std::string_view text, const std::string& name) {
   pugi::xml_node root = doc.document_element();
   if (!root) return failed(name, 0, "no root element");
   if (std::strcmp(root.name(), "plist") != 0) {
-    return failed(name, root.offset_debug(), std::string("root is <") + root.name() + ">, not <plist>");
+    return failed(name, offsetOf(root), std::string("root is <") + root.name() + ">, not <plist>");
   }
   pugi::xml_node top;
   for (pugi::xml_node c = root.first_child(); c; c = c.next_sibling()) {
     if (c.type() == pugi::node_element) {
-      if (top) return failed(name, c.offset_debug(), "more than one value in <plist>");
+      if (top) return failed(name, offsetOf(c), "more than one value in <plist>");
       top = c;
     } else if ((c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata) && !allBlank(c.value())) {
-      return failed(name, c.offset_debug(), "text inside <plist>");
+      return failed(name, offsetOf(c), "text inside <plist>");
     }
   }
-  if (!top) return failed(name, root.offset_debug(), "empty <plist>");
+  if (!top) return failed(name, offsetOf(root), "empty <plist>");
 
   Mapper mapper;
   PlistResult result;
