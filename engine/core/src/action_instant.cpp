@@ -1,0 +1,78 @@
+#include "engine/action_instant.h"
+
+#include "engine/log.h"
+
+namespace engine {
+
+namespace {
+template <class T>
+T* autoreleasedNew(T* a) {
+  a->autorelease();
+  return a;
+}
+}  // namespace
+
+CallFunc* CallFunc::create(std::function<void()> fn) {
+  auto* a = new CallFunc;
+  a->fn_ = std::move(fn);
+  return autoreleasedNew(a);
+}
+void CallFunc::execute() {
+  if (fn_) fn_();
+}
+Action* CallFunc::clone() const { return CallFunc::create(fn_); }
+Action* CallFunc::reverse() const { return clone(); }
+
+CallFuncN* CallFuncN::create(std::function<void(Node*)> fn) {
+  auto* a = new CallFuncN;
+  a->fn_ = std::move(fn);
+  return autoreleasedNew(a);
+}
+void CallFuncN::execute() {
+  if (fn_) fn_(target_);
+}
+Action* CallFuncN::clone() const { return CallFuncN::create(fn_); }
+Action* CallFuncN::reverse() const { return clone(); }
+
+Show* Show::create() { return autoreleasedNew(new Show); }
+void Show::execute() {
+  if (target_) target_->setVisible(true);
+}
+Action* Show::clone() const { return Show::create(); }
+Action* Show::reverse() const { return Hide::create(); }
+
+Hide* Hide::create() { return autoreleasedNew(new Hide); }
+void Hide::execute() {
+  if (target_) target_->setVisible(false);
+}
+Action* Hide::clone() const { return Hide::create(); }
+Action* Hide::reverse() const { return Show::create(); }
+
+ToggleVisibility* ToggleVisibility::create() { return autoreleasedNew(new ToggleVisibility); }
+void ToggleVisibility::execute() {
+  if (target_) target_->setVisible(!target_->isVisible());
+}
+Action* ToggleVisibility::clone() const { return ToggleVisibility::create(); }
+Action* ToggleVisibility::reverse() const { return ToggleVisibility::create(); }
+
+Place* Place::create(Vec2 position) {
+  auto* a = new Place;
+  a->position_ = position;
+  return autoreleasedNew(a);
+}
+void Place::execute() {
+  if (target_) target_->setPosition(position_);
+}
+Action* Place::clone() const { return Place::create(position_); }
+
+RemoveSelf* RemoveSelf::create(bool cleanup) {
+  auto* a = new RemoveSelf;
+  a->cleanup_ = cleanup;
+  return autoreleasedNew(a);
+}
+void RemoveSelf::execute() {
+  if (target_) target_->removeFromParentAndCleanup(cleanup_);
+}
+Action* RemoveSelf::clone() const { return RemoveSelf::create(cleanup_); }
+
+}  // namespace engine
