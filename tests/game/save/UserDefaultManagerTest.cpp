@@ -1,0 +1,107 @@
+#include "save/UserDefaultManager.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/plist.h"
+#include "engine/settings.h"
+#include "game/support/ChildProcess.h"
+#include "game/support/GameTestEnv.h"
+
+TEST(UserDefaultManager, FreshInstallDefaults) {
+  GameTestEnv env;
+  EXPECT_TRUE(UserDefaultManager::isFirstLaunch());
+  EXPECT_TRUE(UserDefaultManager::isSoundOn());
+  EXPECT_TRUE(UserDefaultManager::isPushOn());
+  EXPECT_FALSE(UserDefaultManager::isTutorialDeadFinished());
+  EXPECT_FALSE(UserDefaultManager::isTutorialEventFinished());
+  EXPECT_FALSE(UserDefaultManager::isTutorialRankupFinished());
+  EXPECT_FALSE(UserDefaultManager::isTutorialFeverFinished());
+  EXPECT_FALSE(UserDefaultManager::isTutorialSkillFinished());
+  EXPECT_FALSE(UserDefaultManager::isReviewedThisVersion());
+  EXPECT_EQ(UserDefaultManager::getLastFoodNum(), 12);
+  // Nothing is written by reading defaults.
+  EXPECT_FALSE(engine::Settings::instance().has("setting_sound"));
+  EXPECT_EQ(UserDefaultManager::getAndResetLatestDeathID(), 99999);
+}
+
+TEST(UserDefaultManager, TimeDependentDefaultsFollowTheClockAtEachRead) {
+  GameTestEnv env;
+  const int64_t t = 1700000000;
+  EXPECT_EQ(UserDefaultManager::getLastFoodDate(), t);
+  EXPECT_EQ(UserDefaultManager::getLastFeverDate(), t - 3600);
+  EXPECT_EQ(UserDefaultManager::getLastShareTime(), t - 86400);
+  env.clock().advance(500);
+  EXPECT_EQ(UserDefaultManager::getLastFoodDate(), t + 500);
+  EXPECT_EQ(UserDefaultManager::getLastFeverDate(), t + 500 - 3600);
+  EXPECT_EQ(UserDefaultManager::getLastShareTime(), t + 500 - 86400);
+
+  // Past 2038 the times keep their 64 bits.
+  const int64_t late = int64_t{1} << 32;
+  env.clock().set(late);
+  UserDefaultManager::setFeverDate();
+  UserDefaultManager::setLastShareTime();
+  UserDefaultManager::setLastFoodNumAndDate(7);
+  env.clock().advance(60);
+  EXPECT_EQ(UserDefaultManager::getLastFeverDate(), late);
+  EXPECT_EQ(UserDefaultManager::getLastShareTime(), late);
+  EXPECT_EQ(UserDefaultManager::getLastFoodDate(), late);
+  EXPECT_EQ(UserDefaultManager::getLastFoodNum(), 7);
+}
+
+TEST(UserDefaultManager, LatestDeathIsReadOnce) {
+  GameTestEnv env;
+  UserDefaultManager::setLatestDeathID(150);
+  EXPECT_EQ(UserDefaultManager::getAndResetLatestDeathID(), 150);
+  EXPECT_EQ(UserDefaultManager::getAndResetLatestDeathID(), 99999);
+}
+
+TEST(UserDefaultManager, EveryWriteIsFlushedAndSurvivesARestart) {
+  GameTestEnv env;
+  struct Flag {
+    const char* key;
+    std::function<void()> write;
+    std::function<bool()> read;
+    bool expected;
+  };
+  std::vector<Flag> flags = {
+      {"setting_push", UserDefaultManager::pushOff, UserDefaultManager::isPushOn, false},
+      {"setting_sound", UserDefaultManager::soundOff, UserDefaultManager::isSoundOn, false},
+      {"tutorial_first_launch", UserDefaultManager::finishFirstLaunch, UserDefaultManager::isFirstLaunch, false},
+      {"tutorial_dead", UserDefaultManager::didFinishedTutorialDead, UserDefaultManager::isTutorialDeadFinished, true},
+      {"tutorial_event", UserDefaultManager::didFinishedTutorialEvent, UserDefaultManager::isTutorialEventFinished,
+       true},
+      {"tutorial_rankup", UserDefaultManager::didFinishedTutorialRankup,
+       UserDefaultManager::isTutorialRankupFinished, true},
+      {"tutorial_fever", UserDefaultManager::didFinishedTutorialFever, UserDefaultManager::isTutorialFeverFinished,
+       true},
+      {"tutorial_skill", UserDefaultManager::didFinishedTutorialSkill, UserDefaultManager::isTutorialSkillFinished,
+       true},
+      {"reviewed_1_0_0", UserDefaultManager::didReviewedThisVersion, UserDefaultManager::isReviewedThisVersion,
+       true},
+  };
+  for (const Flag& f : flags) {
+    f.write();
+    // Flushed at once: the file on disk already holds the value.
+    engine::ValueMap onDisk = engine::readPlistDict(engine::Settings::instance().filePath());
+    ASSERT_TRUE(onDisk.count(f.key)) << f.key;
+    EXPECT_EQ(onDisk[f.key].asBool(), f.expected) << f.key;
+  }
+  UserDefaultManager::setLatestDeathID(204);
+  ASSERT_EQ(runInChildProcess([&] {
+              engine::Settings::instance().reload();
+              for (const Flag& f : flags) EXPECT_EQ(f.read(), f.expected) << f.key;
+              EXPECT_EQ(UserDefaultManager::getAndResetLatestDeathID(), 204);
+            }),
+            0);
+  engine::Settings::instance().reload();
+  EXPECT_EQ(UserDefaultManager::getAndResetLatestDeathID(), 99999) << "the child's reset was flushed";
+
+  UserDefaultManager::pushOn();
+  UserDefaultManager::soundOn();
+  EXPECT_TRUE(UserDefaultManager::isPushOn());
+  EXPECT_TRUE(UserDefaultManager::isSoundOn());
+}
