@@ -1,0 +1,122 @@
+#pragma once
+// The SDL_Renderer backend of DrawContext: window or headless, show-all fit of the design screen.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/draw_context.h"
+#include "engine/geometry.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Texture;
+
+namespace engine {
+
+class Node;
+
+/// Draws the node tree through SDL_RenderGeometry. Design units (origin bottom left, y up) are
+/// fitted whole into the output (uniform scale, centred, black borders). Consecutive triangles of
+/// one texture and blend mode are batched into one SDL call. One renderer is "current" at a time
+/// (the last one created); textures upload to it on first use.
+class Renderer : public DrawContext {
+ public:
+  /// A renderer for `window`: accelerated (with vsync when `vsync`) when the system has one,
+  /// otherwise software. Null (logged) when SDL cannot make either.
+  static std::unique_ptr<Renderer> createForWindow(SDL_Window* window, bool vsync = true);
+  /// A software renderer into an off-screen surface of `width` x `height` pixels: no window, no
+  /// video driver needed. Null (logged) on failure.
+  static std::unique_ptr<Renderer> createHeadless(int width = 640, int height = 1136);
+  /// The renderer textures and render targets use; null when none exists.
+  static Renderer* current();
+
+  ~Renderer() override;
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  /// The design size fitted into the output. Default: the director's design size (640 x 1136).
+  void setDesignSize(Size size);
+  Size getDesignSize() const { return design_; }
+  /// Output size in pixels (the window's drawable size, or the headless surface).
+  void getOutputSize(int& width, int& height) const;
+  /// The pixel rectangle (x, y from the top left, w, h) the design screen occupies.
+  void getViewport(int& x, int& y, int& w, int& h) const;
+  /// Design point -> output pixel (x right, y down from the top left).
+  Vec2 designToPixels(Vec2 design) const;
+  /// Output pixel -> design point (input mapping); points in the borders map outside the design.
+  Vec2 pixelsToDesign(Vec2 pixels) const;
+  /// True for the window kind that got an accelerated renderer.
+  bool isAccelerated() const { return accelerated_; }
+  bool isHeadless() const { return window_ == nullptr; }
+  /// Name of the SDL render driver ("software", "opengl", ...).
+  std::string driverName() const;
+
+  /// Starts a frame: clears the whole output to black and limits drawing to the viewport.
+  void beginFrame();
+  /// Draws the director's running scene (a transition while one runs).
+  void drawScene();
+  /// Draws `node` as a root (its world transform from the identity).
+  void drawNode(Node* node);
+  /// Sends batched geometry to SDL. Call before reading pixels or presenting.
+  void flush();
+  /// Shows the frame in the window (no-op headless). Read pixels before this in window mode.
+  void present();
+  /// beginFrame, drawScene, flush: one complete frame (not presented).
+  void renderFrame();
+
+  /// The current output as RGBA bytes, rows from the top; false (logged) on failure.
+  bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height);
+  /// One output pixel (x, y from the top left); transparent black outside.
+  Color4B pixelAt(int x, int y);
+  /// Saves the current output as a PNG file. False (logged) on failure.
+  bool savePNG(const std::string& path);
+
+  // ---- DrawContext ----------------------------------------------------------------------
+  void drawTriangles(Ref* texture, const Vertex* vertices, std::size_t count, BlendMode mode) override;
+  void pushClip(const Rect& worldRect) override;
+  void popClip() override;
+
+  // ---- backend use (render targets, transitions) ----------------------------------------
+  /// Redirects drawing into `target` (an SDL target texture) whose design size is `design`
+  /// (mapped 1:1, no borders). Nested targets are allowed; popTarget restores the previous one.
+  void pushTarget(SDL_Texture* target, Size design);
+  void popTarget();
+  SDL_Renderer* sdl() const { return renderer_; }
+  /// Incremented for every renderer made; textures compare it to know their upload is stale.
+  uint64_t generation() const { return generation_; }
+  /// SDL calls made by flush since the last resetStats (benchmarks, batching tests).
+  std::size_t drawCalls() const { return drawCalls_; }
+  void resetStats() { drawCalls_ = 0; }
+
+ private:
+  Renderer() = default;
+  struct Mapping {
+    float scale = 1, offsetX = 0, offsetY = 0, designHeight = 1136;
+  };
+  struct TargetState;
+  void updateMapping();
+  void applyClip();
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Surface* surface_ = nullptr;
+  bool accelerated_ = false;
+  uint64_t generation_ = 0;
+  Size design_{640, 1136};
+  Mapping map_;
+  int viewX_ = 0, viewY_ = 0, viewW_ = 0, viewH_ = 0;
+  std::vector<Rect> clips_;  // pixel rectangles (x, y from the top left)
+  std::vector<TargetState*> targets_;
+  // batch being collected
+  Ref* batchTexture_ = nullptr;
+  BlendMode batchMode_ = BlendMode::Alpha;
+  std::vector<float> batchXY_;
+  std::vector<int> batchColors_;
+  std::vector<float> batchUV_;
+  std::size_t batchCount_ = 0;
+  std::size_t drawCalls_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,87 @@
+#pragma once
+// Pictures and the texture cache. A texture keeps its pixels in memory and uploads them to the
+// current renderer on first use, so textures can be loaded before a renderer exists and survive
+// a renderer being re-created.
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "engine/color.h"
+#include "engine/geometry.h"
+#include "engine/ref.h"
+
+struct SDL_Surface;
+struct SDL_Texture;
+
+namespace engine {
+
+class Renderer;
+
+/// A picture. Pixel size = design size (one texel per design unit).
+class Texture : public Ref {
+ public:
+  /// Loads a PNG (asset name through FileUtils, or an absolute path), not cached. Autoreleased;
+  /// null (logged with the name) when the file is missing or cannot be decoded.
+  static Texture* createFromFile(const std::string& pathOrName);
+  /// A texture of RGBA bytes (rows from the top), copied. `name` is for logs and tree dumps.
+  static Texture* createFromRGBA(const uint8_t* rgba, int width, int height, const std::string& name);
+  ~Texture() override;
+
+  int getPixelsWide() const { return width_; }
+  int getPixelsHigh() const { return height_; }
+  /// Size in design units (equal to the pixel size).
+  Size getContentSize() const { return Size(static_cast<float>(width_), static_cast<float>(height_)); }
+  /// The name it was asked for ("textures/foods_texture.png"), or the given name.
+  const std::string& getName() const { return name_; }
+  /// The file it came from ("" for generated textures).
+  const std::string& getPath() const { return path_; }
+  /// Reads the file again and drops the uploaded copy (generated textures re-upload only).
+  /// False (logged) when the file cannot be read; the old pixels are kept then.
+  bool reload();
+  /// One texel (x, y from the top left); transparent black outside.
+  Color4B pixelAt(int x, int y) const;
+  /// Replaces the pixels with RGBA bytes of the same size (render targets refresh their copy).
+  void updatePixels(const uint8_t* rgba);
+
+  /// Backend: the SDL texture on `renderer`, uploading when needed (null on failure).
+  SDL_Texture* sdlTexture(Renderer& renderer);
+
+ private:
+  Texture() = default;
+  bool adopt(SDL_Surface* surface);
+  SDL_Surface* surface_ = nullptr;  // RGBA32, owned
+  SDL_Texture* gpu_ = nullptr;
+  uint64_t gpuGeneration_ = 0;
+  int width_ = 0, height_ = 0;
+  std::string name_, path_;
+};
+
+/// Textures by name: each picture is loaded once and kept until removed.
+class TextureCache {
+ public:
+  static TextureCache& instance();
+  /// The texture of an asset name or absolute path, loading it on first use. Null (logged) when
+  /// it cannot be loaded. The cache retains it; the result is not autoreleased.
+  Texture* addImage(const std::string& pathOrName);
+  /// Puts a texture under `key` (replacing any).
+  void addTexture(const std::string& key, Texture* texture);
+  /// The cached texture under a name, or null (never loads).
+  Texture* textureForKey(const std::string& pathOrName) const;
+  /// Forgets one texture (a file that was rewritten, such as a screenshot).
+  void removeTextureForKey(const std::string& pathOrName);
+  /// Forgets textures nobody else holds.
+  void removeUnusedTextures();
+  void removeAllTextures();
+  /// The drawing surface was re-created: every texture reads its file again and re-uploads.
+  void reloadAll();
+  std::size_t size() const { return textures_.size(); }
+  /// Files decoded by addImage since start (a picture is loaded once; tests check it).
+  std::size_t loadCount() const { return loads_; }
+
+ private:
+  std::string keyFor(const std::string& pathOrName) const;
+  std::map<std::string, RefPtr<Texture>> textures_;
+  std::size_t loads_ = 0;
+};
+
+}  // namespace engine
