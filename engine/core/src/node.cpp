@@ -348,9 +348,19 @@ std::string Node::getClassName() const {
   char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
   std::string name = (status == 0 && demangled) ? demangled : mangled;
   std::free(demangled);
-  constexpr std::string_view kPrefix = "engine::";
-  if (name.compare(0, kPrefix.size(), kPrefix) == 0) name.erase(0, kPrefix.size());
-  return name;
+  // Drop every namespace (engine::, anonymous ones) but keep template arguments whole.
+  std::size_t cut = 0;
+  int depth = 0;
+  for (std::size_t i = 0; i + 1 < name.size(); ++i) {
+    char c = name[i];
+    if (c == '<' || c == '(') ++depth;
+    if (c == '>' || c == ')') --depth;
+    if (depth == 0 && c == ':' && name[i + 1] == ':') {
+      cut = i + 2;
+      ++i;
+    }
+  }
+  return name.substr(cut);
 }
 
 void Node::describe(NodeProperties&) const {}

@@ -190,7 +190,7 @@ class Node : public Ref {
   void visit(DrawContext& ctx) { visit(ctx, AffineTransform::identity(), false); }
 
   // ---- introspection --------------------------------------------------------------------
-  /// Dynamic class name without the "engine::" namespace ("GameLayer", "Sprite", "Node").
+  /// Dynamic class name without any namespace ("GameLayer", "Sprite", "Node").
   std::string getClassName() const;
   /// Adds properties for tree dumps (text, image name, ...). Default: none.
   virtual void describe(NodeProperties& props) const;
