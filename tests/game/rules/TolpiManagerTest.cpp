@@ -1,5 +1,3 @@
-#include "rules/TolpiManager.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,6 +7,7 @@
 #include "game/support/ChildProcess.h"
 #include "game/support/GameTestEnv.h"
 #include "rules/RandUtil.h"
+#include "rules/TolpiManager.h"
 #include "save/GameData.h"
 #include "save/UserDefaultManager.h"
 
@@ -164,8 +163,14 @@ TEST(TolpiManager, WeightTexts) {
     int weight;
     const char* text;
   };
-  for (Case c : std::vector<Case>{{1239, "12.3"}, {10, "0.1"}, {5, "0.0"}, {0, "0.0"}, {100000, "1000.0"},
-                                  {99, "0.9"}, {20000001, "200000.0"}, {2147483647, "21474836.4"}}) {
+  for (Case c : std::vector<Case>{{1239, "12.3"},
+                                  {10, "0.1"},
+                                  {5, "0.0"},
+                                  {0, "0.0"},
+                                  {100000, "1000.0"},
+                                  {99, "0.9"},
+                                  {20000001, "200000.0"},
+                                  {2147483647, "21474836.4"}}) {
     EXPECT_EQ(t->getWeightStringWithWeight(c.weight), c.text) << c.weight;
   }
   t->setMaxWeight(123456);
@@ -206,14 +211,15 @@ TEST(TolpiManager, GenerationAchievementAboveFifty) {
     bool signedIn;
     bool unlocks;
   };
-  for (Case c : std::vector<Case>{{48, true, false}, {49, true, false}, {50, true, true}, {51, true, true},
-                                  {50, false, false}}) {
+  for (Case c : std::vector<Case>{
+           {48, true, false}, {49, true, false}, {50, true, true}, {51, true, true}, {50, false, false}}) {
     env.host().clear();
     env.host().setSignedIn(c.signedIn);
     t->setGeneration(c.from);
     EXPECT_EQ(t->increaseGeneration(), c.from + 1);
     EXPECT_EQ(GameData::sharedInstance()->getStatusDataFromKey("current_generation"), c.from + 1);
-    EXPECT_EQ(env.host().called("unlockAchievement", {"ach-death-50"}), c.unlocks) << c.from << env.host().log();
+    EXPECT_EQ(env.host().called("unlockAchievement", {"ach-death-50"}), c.unlocks)
+        << c.from << env.host().log();
   }
 }
 
@@ -242,7 +248,8 @@ TEST(TolpiManager, SpendingAPointStartsTheClockOnce) {
   EXPECT_EQ(engine::Settings::instance().getInt("last_date", -1), 1700000000);
   env.clock().advance(100);
   t->reduceEventPoint();
-  EXPECT_EQ(engine::Settings::instance().getInt("last_date", -1), 1700000000) << "a running clock keeps its start";
+  EXPECT_EQ(engine::Settings::instance().getInt("last_date", -1), 1700000000)
+      << "a running clock keeps its start";
 }
 
 TEST(TolpiManager, FoodsGrownBackWhileAway) {
@@ -258,16 +265,15 @@ TEST(TolpiManager, FoodsGrownBackWhileAway) {
     int expected;
   };
   std::vector<Case> cases = {
-      {1, 4, t0, t0 + 35, 3},         // one food per 10 s
-      {1, 4, t0, t0 + 7200, 6},       // capped by the room left
-      {1, 4, t0, t0, 0},
-      {1, 10, t0, t0 + 7200, 0},      // full
-      {1, 15, t0, t0 + 7200, 0},      // more on screen than the level allows: nothing, not -5
-      {1, 4, t0, t0 - 600, 0},        // clock set back
-      {1, 4, 0, t0 + 600, 0},         // no time stored
-      {2, 0, t0, t0 + 49, 9},         // num 20: every 5 s
-      {4, 0, t0, t0 + 42, 42},        // num 100: every second
-      {9, 0, t0, t0 + 1000, 0},       // no row: no foods, no division by zero
+      {1, 4, t0, t0 + 35, 3},                                // one food per 10 s
+      {1, 4, t0, t0 + 7200, 6},                              // capped by the room left
+      {1, 4, t0, t0, 0},         {1, 10, t0, t0 + 7200, 0},  // full
+      {1, 15, t0, t0 + 7200, 0},  // more on screen than the level allows: nothing, not -5
+      {1, 4, t0, t0 - 600, 0},    // clock set back
+      {1, 4, 0, t0 + 600, 0},     // no time stored
+      {2, 0, t0, t0 + 49, 9},     // num 20: every 5 s
+      {4, 0, t0, t0 + 42, 42},    // num 100: every second
+      {9, 0, t0, t0 + 1000, 0},   // no row: no foods, no division by zero
   };
   for (const Case& c : cases) {
     t->setFoodNumLevel(c.foodNumLevel);
@@ -323,7 +329,8 @@ TEST(RandUtil, FloatStepsOfAHundredth) {
                                   {4.0f, 8.0f, 399, 7.99f},
                                   {4.0f, 8.0f, 4294967295u, 4.0f + (4294967295u % 400) / 100.0f}}) {
     env.random().push(c.u);
-    EXPECT_FLOAT_EQ(RandUtil::floatRandomWithMin(c.min, c.max), c.expected) << c.min << ".." << c.max << " u " << c.u;
+    EXPECT_FLOAT_EQ(RandUtil::floatRandomWithMin(c.min, c.max), c.expected)
+        << c.min << ".." << c.max << " u " << c.u;
   }
   EXPECT_FLOAT_EQ(RandUtil::floatRandomWithMin(2.0f, 2.0f), 2.0f);
   EXPECT_FLOAT_EQ(RandUtil::floatRandomWithMin(5.0f, 1.0f), 5.0f);
