@@ -15,6 +15,10 @@ using engine::Value;
 using engine::ValueArray;
 using engine::ValueMap;
 
+// glibc keeps a small buffer for LOCPATH for the life of the process; LeakSanitizer builds
+// would report it after the locale test.
+extern "C" const char* __lsan_default_suppressions() { return "leak:__argz_add_sep\n"; }
+
 namespace {
 
 const std::string kHead =
