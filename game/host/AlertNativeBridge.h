@@ -18,6 +18,7 @@ class AlertNativeBridge {
     std::vector<std::string> buttons{std::string(button)};
     bool ended = false;
     (addButton(buttons, ended, more), ...);
+    (void)ended;  // unused when only one button is given
     show(tag, std::string(title), std::string(message), buttons);
   }
 
@@ -36,7 +37,7 @@ class AlertNativeBridge {
   }
   // NULL as an end marker (an integer constant 0 in C++).
   template <class T>
-    requires std::is_integral_v<T>
+  requires std::is_integral_v<T>
   static void addButton(std::vector<std::string>& buttons, bool& ended, T value) {
     (void)buttons;
     if (value == 0) ended = true;

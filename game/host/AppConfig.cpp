@@ -21,7 +21,8 @@ void AppConfig::reload() {
   }
   auto text = files.readFile(path);
   if (!text) {
-    engine::logf(engine::LogLevel::Warn, "config", "%s: cannot be read: using built-in defaults", path.c_str());
+    engine::logf(engine::LogLevel::Warn, "config", "%s: cannot be read: using built-in defaults",
+                 path.c_str());
     return;
   }
   try {
@@ -34,8 +35,8 @@ void AppConfig::reload() {
     root_ = std::move(parsed);
     loaded_ = true;
   } catch (const nlohmann::json::parse_error& e) {
-    engine::logf(engine::LogLevel::Warn, "config", "%s: offset %zu: %s: using built-in defaults", path.c_str(),
-                 e.byte, e.what());
+    engine::logf(engine::LogLevel::Warn, "config", "%s: offset %zu: %s: using built-in defaults",
+                 path.c_str(), e.byte, e.what());
   }
 }
 
@@ -59,7 +60,9 @@ std::string AppConfig::achievementId(const std::string& name) const {
   return text("game_services/achievements/" + name, "tolpi." + name);
 }
 
-std::string AppConfig::leaderboardId() const { return text("game_services/leaderboard", "tolpi.LEADERBOARD_MAX_WEIGHT"); }
+std::string AppConfig::leaderboardId() const {
+  return text("game_services/leaderboard", "tolpi.LEADERBOARD_MAX_WEIGHT");
+}
 
 std::string AppConfig::staticHost() const {
   std::string host = text("static_host", "http://127.0.0.1:8080");
@@ -75,4 +78,6 @@ std::string AppConfig::storeUrl() const {
   return text("links/store", "https://play.google.com/store/apps/details?id=jp.example.tolpi");
 }
 
-std::string AppConfig::twitterUrl() const { return text("links/twitter", "https://twitter.com/tolpi_example"); }
+std::string AppConfig::twitterUrl() const {
+  return text("links/twitter", "https://twitter.com/tolpi_example");
+}

@@ -2,9 +2,8 @@
 // Settings that are not code: game-service identifiers, the static file host, store and web links.
 // Read once from "config/settings.json" in the asset folder; every value has a default, used when
 // the file or the key is missing or is not a text.
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 class AppConfig {
  public:

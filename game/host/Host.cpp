@@ -30,7 +30,8 @@ void Host::install(Host* host) { gInstalled = host; }
 
 bool Host::isInstalled() { return gInstalled != nullptr; }
 
-void NullHost::showAlert(int tag, const std::string& title, const std::string&, const std::vector<std::string>&) {
+void NullHost::showAlert(int tag, const std::string& title, const std::string&,
+                         const std::vector<std::string>&) {
   note("showAlert tag " + std::to_string(tag) + " [" + title + "]");
 }
 bool NullHost::canPlayBGM() {
@@ -48,7 +49,9 @@ void NullHost::showLocalNotification(const std::string&, int delaySeconds, int i
   note("showLocalNotification id " + std::to_string(id) + " in " + std::to_string(delaySeconds) + " s");
 }
 void NullHost::cancelLocalNotification(int id) { note("cancelLocalNotification id " + std::to_string(id)); }
-void NullHost::shareToSNS(const std::string&, const std::string& imagePath) { note("shareToSNS " + imagePath); }
+void NullHost::shareToSNS(const std::string&, const std::string& imagePath) {
+  note("shareToSNS " + imagePath);
+}
 bool NullHost::onHasFileExists(const std::string& path) {
   note("onHasFileExists " + path);
   return false;

@@ -15,7 +15,8 @@ DeathBonusList::DeathBonusList() : array_(MasterFile::loadArray("death_bonus")) 
 const engine::Value* DeathBonusList::getDicFromID(int id) { return ScanArray::replaceDict(array_, "id", id); }
 
 float DeathBonusList::getBonusWithCount(int count) {
-  if (const engine::Value* dict = getDicFromID(count)) return MasterFile::parseFloat(MasterFile::textValue(*dict, "bonus"));
+  if (const engine::Value* dict = getDicFromID(count))
+    return MasterFile::parseFloat(MasterFile::textValue(*dict, "bonus"));
   const engine::Value* best = nullptr;
   int bestId = 0;
   for (const engine::Value& entry : array_) {
@@ -30,4 +31,6 @@ float DeathBonusList::getBonusWithCount(int count) {
   return best ? MasterFile::parseFloat(MasterFile::textValue(*best, "bonus")) : 1.0f;
 }
 
-float DeathBonusList::getBonus() { return getBonusWithCount(DeathList::sharedInstance()->getDeathUnlockCount()); }
+float DeathBonusList::getBonus() {
+  return getBonusWithCount(DeathList::sharedInstance()->getDeathUnlockCount());
+}

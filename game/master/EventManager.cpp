@@ -84,7 +84,8 @@ int EventManager::getDeathFreqWithEvent(EventModel* event, int count) {
 
 int EventManager::getCurrentDeathFreq(EventModel* event) {
   if (!event) return 0;
-  return getDeathFreqWithEvent(event, GameData::sharedInstance()->getEventDeathCountDataFromID(event->getEventID()));
+  return getDeathFreqWithEvent(event,
+                               GameData::sharedInstance()->getEventDeathCountDataFromID(event->getEventID()));
 }
 
 bool EventManager::deathOrLive(EventModel* event) {

@@ -26,7 +26,8 @@ void FoodManager::setCurrentLevelObject() {
   std::vector<engine::RefPtr<FoodModel>> working;
   for (const engine::Value& entry : catalogue_) {
     int level = MasterFile::intValue(entry, "level");
-    if (level == 1 || data->getFoodIsUnlockFromID(level)) working.emplace_back(FoodModel::createWithDict(entry));
+    if (level == 1 || data->getFoodIsUnlockFromID(level))
+      working.emplace_back(FoodModel::createWithDict(entry));
   }
   std::stable_sort(working.begin(), working.end(),
                    [](const auto& a, const auto& b) { return a->getFrequency() < b->getFrequency(); });
@@ -54,7 +55,8 @@ FoodModel* FoodManager::getRandomFood() {
 }
 
 FoodModel* FoodManager::getObjectWithId(int id) {
-  if (const engine::Value* dict = ScanArray::replaceDict(catalogue_, "id", id)) return FoodModel::createWithDict(*dict);
+  if (const engine::Value* dict = ScanArray::replaceDict(catalogue_, "id", id))
+    return FoodModel::createWithDict(*dict);
   engine::logf(engine::LogLevel::Warn, "master", "food id %d not in the catalogue", id);
   FoodModel* blank = FoodModel::create();
   blank->setFoodId(id);

@@ -41,7 +41,8 @@ float MasterFile::parseFloat(const std::string& text) {
   while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
   if (i < text.size() && text[i] == '+') ++i;
   float value = 0;
-  auto result = std::from_chars(text.data() + i, text.data() + text.size(), value, std::chars_format::general);
+  auto result =
+      std::from_chars(text.data() + i, text.data() + text.size(), value, std::chars_format::general);
   if (result.ec != std::errc()) return 0;
   return value;
 }

@@ -17,12 +17,14 @@ AchievementManager::AchievementManager() {
 
 void AchievementManager::incrementFeverCount() {
   feverCount_ += 1;
-  if (feverCount_ > 100) GooglePlayGameServices::unlockAchievement(PlayGameServicesMaster::getUnlockid(3).c_str());
+  if (feverCount_ > 100)
+    GooglePlayGameServices::unlockAchievement(PlayGameServicesMaster::getUnlockid(3).c_str());
   GameData::sharedInstance()->setStatusDataWithKey("fever_count", feverCount_);
 }
 
 void AchievementManager::incrementTapCount() {
   tapCount_ += 1;
-  if (tapCount_ > 3000) GooglePlayGameServices::unlockAchievement(PlayGameServicesMaster::getUnlockid(4).c_str());
+  if (tapCount_ > 3000)
+    GooglePlayGameServices::unlockAchievement(PlayGameServicesMaster::getUnlockid(4).c_str());
   GameData::sharedInstance()->setStatusDataWithKey("tap_count", tapCount_);
 }

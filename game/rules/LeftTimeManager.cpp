@@ -1,8 +1,8 @@
 #include "rules/LeftTimeManager.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
-#include <algorithm>
 #include <map>
 
 #include "engine/notification_center.h"
@@ -93,8 +93,8 @@ std::string LeftTimeManager::getLeftTime() {
 void LeftTimeManager::checkCount(float) {
   checkLeftTimeAndGetEventPoint();
   if (TolpiManager::getInstance()->getEventPoint() <= 2) {
-    engine::NotificationCenter::instance().post("NotifLeftTime",
-                                                std::map<std::string, std::string>{{"time", countdownText()}});
+    engine::NotificationCenter::instance().post(
+        "NotifLeftTime", std::map<std::string, std::string>{{"time", countdownText()}});
   } else {
     engine::NotificationCenter::instance().post("NotifLeftTimeMax");
   }

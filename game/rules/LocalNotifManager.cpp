@@ -40,7 +40,8 @@ void LocalNotifManager::setFunnyNotification() {
   cancelNotification(kHungryLong);
   if (!UserDefaultManager::isPushOn()) return;
   setNotification(kHungryDay, now + kDay, "おなかすいたよー！");
-  setNotification(kHungryLong, now + kTwentyDays, "おなかすいたぁぁぁぁあああああああああぁぁぁぁぁぁ！！！！！！");
+  setNotification(kHungryLong, now + kTwentyDays,
+                  "おなかすいたぁぁぁぁあああああああああぁぁぁぁぁぁ！！！！！！");
 }
 
 void LocalNotifManager::setNotification(int id, int64_t fireTime, const char* text) {

@@ -112,7 +112,9 @@ void TolpiManager::checkAndSetMaxWeight() {
   }
 }
 
-int TolpiManager::getReqWeightWithLevel(int level) { return TolpiList::getInstance()->getRequireWeightFromLevel(level); }
+int TolpiManager::getReqWeightWithLevel(int level) {
+  return TolpiList::getInstance()->getRequireWeightFromLevel(level);
+}
 
 int TolpiManager::getReqWeight() {
   TolpiList* list = TolpiList::getInstance();
@@ -128,7 +130,8 @@ float TolpiManager::getReqWeightPercentage() {
   int e = isMaxLevel() ? 2 * r : getReqWeight();
   // A rank without a span (missing table entries) would divide by zero.
   if (e == r) return 0.0f;
-  return (static_cast<float>(weight_) - static_cast<float>(r)) / (static_cast<float>(e) - static_cast<float>(r));
+  return (static_cast<float>(weight_) - static_cast<float>(r)) /
+         (static_cast<float>(e) - static_cast<float>(r));
 }
 
 float TolpiManager::getCurrentScale() { return std::min(0.8f * getReqWeightPercentage(), 0.8f); }
@@ -137,7 +140,9 @@ bool TolpiManager::isMaxLevel() { return level_ == TolpiList::getInstance()->get
 
 bool TolpiManager::isLifeSpanDeath() { return TolpiList::getInstance()->getDeathAtFromLevel(level_) != 0; }
 
-bool TolpiManager::needShowSelectDialog() { return TolpiList::getInstance()->needShowSelectDialogByID(level_); }
+bool TolpiManager::needShowSelectDialog() {
+  return TolpiList::getInstance()->needShowSelectDialogByID(level_);
+}
 
 std::string TolpiManager::getLevelCompletePercentage() {
   int n = TolpiList::getInstance()->getTolpiCount();
@@ -161,7 +166,9 @@ std::string TolpiManager::getWeightString() { return getWeightStringWithWeight(w
 
 std::string TolpiManager::getMaxWeightString() { return getWeightStringWithWeight(maxWeight_); }
 
-int TolpiManager::currentFoodNum() { return PowerUpFoodNumList::getInstance()->getFoodNumFromId(foodNumLevel_); }
+int TolpiManager::currentFoodNum() {
+  return PowerUpFoodNumList::getInstance()->getFoodNumFromId(foodNumLevel_);
+}
 
 int TolpiManager::getCurrentFoodNum() {
   int64_t last = UserDefaultManager::getLastFoodDate();

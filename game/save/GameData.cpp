@@ -23,9 +23,10 @@ constexpr const char* kEventDeathCount = "event_death_count_data";
 
 // The "game_data" keys in the order of their table, with their first-run values.
 constexpr std::pair<const char*, const char*> kStatusDefaults[] = {
-    {"current_weight", "10"}, {"max_weight", "1"},     {"current_mp", "100"},   {"current_level", "1"},
-    {"current_generation", "1"}, {"current_event_point", "3"}, {"food_num_level", "1"}, {"bonus_num", "0"},
-    {"max_level", "1"},       {"tap_count", "0"},      {"fever_count", "0"},
+    {"current_weight", "10"}, {"max_weight", "1"},         {"current_mp", "100"},
+    {"current_level", "1"},   {"current_generation", "1"}, {"current_event_point", "3"},
+    {"food_num_level", "1"},  {"bonus_num", "0"},          {"max_level", "1"},
+    {"tap_count", "0"},       {"fever_count", "0"},
 };
 
 std::string keyFor(const char* format, int id) {
@@ -56,7 +57,9 @@ bool GameData::readBool(const engine::Value* value) {
   return !(text.empty() || text == "0" || text == "false");
 }
 
-int GameData::readInt(const engine::Value* value) { return value ? MasterFile::parseInt(value->asString()) : 0; }
+int GameData::readInt(const engine::Value* value) {
+  return value ? MasterFile::parseInt(value->asString()) : 0;
+}
 
 bool GameData::needsDefaults(const std::string& name) {
   std::string path = pathForName(name);
@@ -70,8 +73,9 @@ bool GameData::needsDefaults(const std::string& name) {
   std::filesystem::rename(path, aside, ec);
   std::string reason = result.ok ? "root is not a dictionary" : result.error;
   if (ec) {
-    engine::logf(engine::LogLevel::Error, "save", "%s unreadable (%s); could not move it aside (%s): replacing it",
-                 path.c_str(), reason.c_str(), ec.message().c_str());
+    engine::logf(engine::LogLevel::Error, "save",
+                 "%s unreadable (%s); could not move it aside (%s): replacing it", path.c_str(),
+                 reason.c_str(), ec.message().c_str());
   } else {
     engine::logf(engine::LogLevel::Warn, "save", "%s unreadable (%s): kept as %s, starting it afresh",
                  path.c_str(), reason.c_str(), aside.c_str());
@@ -203,7 +207,8 @@ bool GameData::getFlag(const engine::ValueMap& dict, const char* format, int id)
   return it == dict.end() ? false : readBool(&it->second);
 }
 
-void GameData::setValue(engine::ValueMap& dict, const char* file, const std::string& key, const std::string& value) {
+void GameData::setValue(engine::ValueMap& dict, const char* file, const std::string& key,
+                        const std::string& value) {
   dict[key] = value;
   engine::writePlistDict(dict, pathForName(file));
 }
@@ -242,9 +247,7 @@ void GameData::setEventIsUnlockWithID(int id, bool value) {
   setValue(eventSkillData_, kEventSkill, keyFor("event_id_%d", id), value ? "1" : "0");
 }
 
-bool GameData::getEventStatusFromID(int id) {
-  return getFlag(eventStatusData_, "event_id_%d", id);
-}
+bool GameData::getEventStatusFromID(int id) { return getFlag(eventStatusData_, "event_id_%d", id); }
 void GameData::setEventStatusWithID(int id, bool value) {
   setValue(eventStatusData_, kEventStatus, keyFor("event_id_%d", id), value ? "1" : "0");
 }

@@ -2,16 +2,9 @@
 
 #include <string>
 
-#include "engine/log.h"
 #include "engine/seams.h"
 #include "engine/settings.h"
-
-// The sound player lives in its own subsystem; until it is part of the build the switch only
-// stores the flag.
-#if __has_include("sound/SoundManager.h")
 #include "sound/SoundManager.h"
-#define TOLPI_HAS_SOUND_MANAGER 1
-#endif
 
 namespace {
 
@@ -41,20 +34,12 @@ bool UserDefaultManager::isPushOn() { return store().getBool("setting_push", tru
 
 void UserDefaultManager::soundOn() {
   writeBool("setting_sound", true);
-#ifdef TOLPI_HAS_SOUND_MANAGER
   SoundManager::playBGMMain();
-#else
-  engine::logMessage(engine::LogLevel::Debug, "game", "sound on (no sound player in this build)");
-#endif
 }
 
 void UserDefaultManager::soundOff() {
   writeBool("setting_sound", false);
-#ifdef TOLPI_HAS_SOUND_MANAGER
   SoundManager::stopBGM();
-#else
-  engine::logMessage(engine::LogLevel::Debug, "game", "sound off (no sound player in this build)");
-#endif
 }
 
 bool UserDefaultManager::isSoundOn() { return store().getBool("setting_sound", true); }

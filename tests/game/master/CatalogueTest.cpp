@@ -142,9 +142,9 @@ TEST(FoodManager, DeathDrawsUseTheCurrentChance) {
   GameTestEnv env;
   FoodManager* foods = FoodManager::getInstance();
   GameData* data = GameData::sharedInstance();
-  engine::RefPtr<FoodModel> shrimp = foods->getObjectWithId(1);    // before 30, after 10
-  engine::RefPtr<FoodModel> seaweed = foods->getObjectWithId(2);   // before 50, after 0
-  engine::RefPtr<FoodModel> urchin = foods->getObjectWithId(5);    // before 500
+  engine::RefPtr<FoodModel> shrimp = foods->getObjectWithId(1);   // before 30, after 10
+  engine::RefPtr<FoodModel> seaweed = foods->getObjectWithId(2);  // before 50, after 0
+  engine::RefPtr<FoodModel> urchin = foods->getObjectWithId(5);   // before 500
   EXPECT_EQ(foods->getDeathFreq(shrimp), 30);
   data->setFoodStatusWithID(1, true);
   data->setFoodStatusWithID(2, true);
@@ -160,9 +160,9 @@ TEST(FoodManager, DeathDrawsUseTheCurrentChance) {
   // Shrimp now at 10: cut-in below 20, death below 10. Seaweed at 0: never. Urchin at 500: the
   // cut-in always plays.
   std::vector<Case> cases = {
-      {shrimp, 19, true, true},     {shrimp, 20, false, true},   {shrimp, 1009, true, false},
-      {shrimp, 10, true, true},     {seaweed, 0, false, true},   {seaweed, 999, false, true},
-      {urchin, 999, true, true},    {urchin, 500, true, true},   {urchin, 499, true, false},
+      {shrimp, 19, true, true},  {shrimp, 20, false, true}, {shrimp, 1009, true, false},
+      {shrimp, 10, true, true},  {seaweed, 0, false, true}, {seaweed, 999, false, true},
+      {urchin, 999, true, true}, {urchin, 500, true, true}, {urchin, 499, true, false},
   };
   for (const Case& c : cases) {
     env.random().push(c.u);
@@ -221,7 +221,8 @@ TEST(EventManager, DrawOverTwoEqualAdventuresAndMore) {
   // 3(1), 1(2), 2(2), 4(4): running sums 1, 3, 5, 9.
   EXPECT_EQ(eventIds(events), (std::vector<int>{3, 1, 2, 4}));
   EXPECT_EQ(events->getCumulative(), (std::vector<int>{1, 3, 5, 9}));
-  for (auto [r, id] : std::vector<std::pair<uint32_t, int>>{{0, 3}, {1, 1}, {2, 1}, {3, 2}, {4, 2}, {5, 4}, {8, 4}}) {
+  for (auto [r, id] :
+       std::vector<std::pair<uint32_t, int>>{{0, 3}, {1, 1}, {2, 1}, {3, 2}, {4, 2}, {5, 4}, {8, 4}}) {
     env.random().push(r);
     EXPECT_EQ(events->getRandomObject()->getEventID(), id) << r;
   }
@@ -291,7 +292,8 @@ TEST(DeathBonusList, BonusByCountAndCountsTheTableLacks) {
     int count;
     float bonus;
   };
-  for (Case c : std::vector<Case>{{0, 1.0f}, {1, 1.1f}, {2, 1.25f}, {17, 3.0f}, {18, 3.0f}, {500, 3.0f}, {-1, 1.0f}}) {
+  for (Case c :
+       std::vector<Case>{{0, 1.0f}, {1, 1.1f}, {2, 1.25f}, {17, 3.0f}, {18, 3.0f}, {500, 3.0f}, {-1, 1.0f}}) {
     EXPECT_FLOAT_EQ(bonus->getBonusWithCount(c.count), c.bonus) << c.count;
   }
   EXPECT_EQ(bonus->getDicFromID(2)->stringFor("bonus"), "1.25");
@@ -312,7 +314,7 @@ TEST(PowerUpLists, PricesNamesAndChances) {
   EXPECT_EQ(events->getSkillMaxCommentWithId(3), "最大3");
   EXPECT_EQ(events->getBeforePerWithId(1), "90");  // death_freq_normal 100
   data->setEventDeathCountDataWithID(1, 3);
-  EXPECT_EQ(events->getBeforePerWithId(1), "99");  // death_freq_level3 10
+  EXPECT_EQ(events->getBeforePerWithId(1), "99");    // death_freq_level3 10
   EXPECT_EQ(events->getBeforePerWithId(4), "97.5");  // 25
 
   PowerUpFoodList* foods = PowerUpFoodList::getInstance();

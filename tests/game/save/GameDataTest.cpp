@@ -1,5 +1,3 @@
-#include "save/GameData.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -15,11 +13,12 @@
 #include "engine/plist.h"
 #include "game/support/ChildProcess.h"
 #include "game/support/GameTestEnv.h"
+#include "save/GameData.h"
 
 namespace {
 
-const std::vector<std::string> kFiles = {"game_data",        "tolpi_list_data",  "death_list_data",
-                                         "food_skill_data",  "food_status_data", "event_skill_data",
+const std::vector<std::string> kFiles = {"game_data",         "tolpi_list_data",       "death_list_data",
+                                         "food_skill_data",   "food_status_data",      "event_skill_data",
                                          "event_status_data", "event_death_count_data"};
 
 struct FileStamp {
@@ -199,13 +198,13 @@ TEST(GameData, StoredTextsReadAsBooleansAndIntegers) {
   GameTestEnv env;
   // Files as other writers may have left them: both boolean encodings, plist booleans and
   // integers, empty texts and texts with trailing junk.
-  engine::ValueMap flags = {{"death_id_1", "true"},  {"death_id_2", "false"}, {"death_id_3", "1"},
-                            {"death_id_4", "0"},     {"death_id_5", ""},      {"death_id_101", "yes"},
-                            {"death_id_102", true},  {"death_id_103", false}, {"death_id_104", 1},
+  engine::ValueMap flags = {{"death_id_1", "true"},   {"death_id_2", "false"}, {"death_id_3", "1"},
+                            {"death_id_4", "0"},      {"death_id_5", ""},      {"death_id_101", "yes"},
+                            {"death_id_102", true},   {"death_id_103", false}, {"death_id_104", 1},
                             {"death_id_105", "FALSE"}};
   ASSERT_TRUE(engine::writePlistDict(flags, env.path("death_list_data")));
-  engine::ValueMap game = {{"current_weight", ""},   {"current_mp", "12abc"},     {"current_level", 7},
-                           {"max_weight", " 42"},    {"current_generation", "-3"}, {"bonus_num", "x9"},
+  engine::ValueMap game = {{"current_weight", ""},      {"current_mp", "12abc"},      {"current_level", 7},
+                           {"max_weight", " 42"},       {"current_generation", "-3"}, {"bonus_num", "x9"},
                            {"tap_count", "99999999999"}};
   ASSERT_TRUE(engine::writePlistDict(game, env.path("game_data")));
 
@@ -214,8 +213,17 @@ TEST(GameData, StoredTextsReadAsBooleansAndIntegers) {
     int id;
     bool expected;
   };
-  for (Case c : std::vector<Case>{{1, true}, {2, false}, {3, true}, {4, false}, {5, false}, {101, true},
-                                  {102, true}, {103, false}, {104, true}, {105, true}, {999, false}}) {
+  for (Case c : std::vector<Case>{{1, true},
+                                  {2, false},
+                                  {3, true},
+                                  {4, false},
+                                  {5, false},
+                                  {101, true},
+                                  {102, true},
+                                  {103, false},
+                                  {104, true},
+                                  {105, true},
+                                  {999, false}}) {
     EXPECT_EQ(data->getDeathDataFromID(c.id), c.expected) << "death_id_" << c.id;
   }
   struct IntCase {
@@ -237,10 +245,10 @@ TEST(GameData, StoredTextsReadAsBooleansAndIntegers) {
 TEST(GameData, MissingKeysReadAsZeroAndGameDataGetsItsOwnKeysBack) {
   GameTestEnv env;
   // A "game_data" from an older build without the two counters.
-  engine::ValueMap game = {{"current_weight", "777"}, {"max_weight", "900"}, {"current_mp", "55"},
-                           {"current_level", "3"},    {"current_generation", "4"},
-                           {"current_event_point", "1"}, {"food_num_level", "2"}, {"bonus_num", "0"},
-                           {"max_level", "3"}};
+  engine::ValueMap game = {
+      {"current_weight", "777"}, {"max_weight", "900"},       {"current_mp", "55"},
+      {"current_level", "3"},    {"current_generation", "4"}, {"current_event_point", "1"},
+      {"food_num_level", "2"},   {"bonus_num", "0"},          {"max_level", "3"}};
   ASSERT_TRUE(engine::writePlistDict(game, env.path("game_data")));
   GameData* data = GameData::sharedInstance();
   EXPECT_EQ(data->getStatusDataFromKey("current_weight"), 777);
@@ -263,7 +271,8 @@ TEST(GameData, MissingKeysReadAsZeroAndGameDataGetsItsOwnKeysBack) {
 
 TEST(GameData, CorruptFileIsKeptAsideAndStartsAfresh) {
   GameTestEnv env;
-  ASSERT_EQ(runInChildProcess([] { GameData::sharedInstance()->setStatusDataWithKey("current_mp", 999); }), 0);
+  ASSERT_EQ(runInChildProcess([] { GameData::sharedInstance()->setStatusDataWithKey("current_mp", 999); }),
+            0);
   // A torn game_data, a death list that is valid XML but not a dictionary, and an empty file.
   std::string torn = readText(env.path("game_data"));
   torn.resize(torn.size() / 2);
@@ -308,7 +317,9 @@ TEST(GameData, FilesReadByAnIndependentPlistReader) {
   data->setEventDeathCountDataWithID(4, 2);
   std::string script =
       "import plistlib,sys,json\n"
-      "d=sys.argv[1] if len(sys.argv)>1 else \"" + env.dir() + "\"\n"
+      "d=sys.argv[1] if len(sys.argv)>1 else \"" +
+      env.dir() +
+      "\"\n"
       "out={}\n"
       "for n in [\"game_data\",\"death_list_data\",\"event_death_count_data\",\"tolpi_list_data\"]:\n"
       "  with open(d+n,\"rb\") as f: v=plistlib.load(f)\n"

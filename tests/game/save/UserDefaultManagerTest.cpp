@@ -1,5 +1,3 @@
-#include "save/UserDefaultManager.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -10,6 +8,7 @@
 #include "engine/settings.h"
 #include "game/support/ChildProcess.h"
 #include "game/support/GameTestEnv.h"
+#include "save/UserDefaultManager.h"
 
 TEST(UserDefaultManager, FreshInstallDefaults) {
   GameTestEnv env;
@@ -70,18 +69,20 @@ TEST(UserDefaultManager, EveryWriteIsFlushedAndSurvivesARestart) {
   std::vector<Flag> flags = {
       {"setting_push", UserDefaultManager::pushOff, UserDefaultManager::isPushOn, false},
       {"setting_sound", UserDefaultManager::soundOff, UserDefaultManager::isSoundOn, false},
-      {"tutorial_first_launch", UserDefaultManager::finishFirstLaunch, UserDefaultManager::isFirstLaunch, false},
-      {"tutorial_dead", UserDefaultManager::didFinishedTutorialDead, UserDefaultManager::isTutorialDeadFinished, true},
-      {"tutorial_event", UserDefaultManager::didFinishedTutorialEvent, UserDefaultManager::isTutorialEventFinished,
-       true},
+      {"tutorial_first_launch", UserDefaultManager::finishFirstLaunch, UserDefaultManager::isFirstLaunch,
+       false},
+      {"tutorial_dead", UserDefaultManager::didFinishedTutorialDead,
+       UserDefaultManager::isTutorialDeadFinished, true},
+      {"tutorial_event", UserDefaultManager::didFinishedTutorialEvent,
+       UserDefaultManager::isTutorialEventFinished, true},
       {"tutorial_rankup", UserDefaultManager::didFinishedTutorialRankup,
        UserDefaultManager::isTutorialRankupFinished, true},
-      {"tutorial_fever", UserDefaultManager::didFinishedTutorialFever, UserDefaultManager::isTutorialFeverFinished,
-       true},
-      {"tutorial_skill", UserDefaultManager::didFinishedTutorialSkill, UserDefaultManager::isTutorialSkillFinished,
-       true},
-      {"reviewed_1_0_0", UserDefaultManager::didReviewedThisVersion, UserDefaultManager::isReviewedThisVersion,
-       true},
+      {"tutorial_fever", UserDefaultManager::didFinishedTutorialFever,
+       UserDefaultManager::isTutorialFeverFinished, true},
+      {"tutorial_skill", UserDefaultManager::didFinishedTutorialSkill,
+       UserDefaultManager::isTutorialSkillFinished, true},
+      {"reviewed_1_0_0", UserDefaultManager::didReviewedThisVersion,
+       UserDefaultManager::isReviewedThisVersion, true},
   };
   for (const Flag& f : flags) {
     f.write();

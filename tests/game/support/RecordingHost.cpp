@@ -168,13 +168,15 @@ void RecordingHost::googlePlayGameServicesUpdateLeaderboard(const std::string& i
   record("googlePlayGameServicesUpdateLeaderboard", {id, str(score)});
 }
 
-void RecordingHost::googlePlayGameServicesShowLeaderboards() { record("googlePlayGameServicesShowLeaderboards"); }
+void RecordingHost::googlePlayGameServicesShowLeaderboards() {
+  record("googlePlayGameServicesShowLeaderboards");
+}
 void RecordingHost::onShowAchievementsRequested() { record("onShowAchievementsRequested"); }
 void RecordingHost::unlockAchievement(const std::string& id) { record("unlockAchievement", {id}); }
 void RecordingHost::trackScreenView(const std::string& name) { record("trackScreenView", {name}); }
 
-void RecordingHost::trackEvent(const std::string& category, const std::string& action, const std::string& label,
-                               int value) {
+void RecordingHost::trackEvent(const std::string& category, const std::string& action,
+                               const std::string& label, int value) {
   record("trackEvent", {category, action, label, str(value)});
 }
 
