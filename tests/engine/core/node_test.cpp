@@ -230,6 +230,7 @@ TEST(NodeTest, LifeCycleHooksReachChildrenAndNodesAddedToARunningScene) {
   std::vector<std::string> log;
   Scene* scene = Scene::create();
   HookNode* parent = hookNode(&log, "p");
+  RefPtr<HookNode> holdParent(parent);  // still read after its removal
   parent->addChild(hookNode(&log, "c"));
   scene->addChild(parent);
   EXPECT_TRUE(log.empty());  // nothing runs yet
