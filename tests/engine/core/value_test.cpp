@@ -93,6 +93,15 @@ TEST(Value, ContainersAndLookups) {
   EXPECT_EQ(text.type(), Value::Type::String);
 }
 
+TEST(Value, EveryIntegerTypeIsAnInteger) {
+  EXPECT_EQ(Value(5LL), Value(int64_t{5}));
+  EXPECT_EQ(Value(std::size_t{7}).type(), Value::Type::Integer);
+  EXPECT_EQ(Value(3u).asInt(), 3);
+  EXPECT_EQ(Value(static_cast<short>(-2)).asString(), "-2");
+  EXPECT_EQ(Value(1.5f).type(), Value::Type::Real);
+  EXPECT_EQ(Value(true).type(), Value::Type::Bool);
+}
+
 TEST(Value, EqualityComparesTypeAndContent) {
   EXPECT_EQ(Value(1), Value(int64_t{1}));
   EXPECT_NE(Value(1), Value("1"));

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace engine {
@@ -20,6 +21,12 @@ class Value {
   Value(bool b);                 // NOLINT
   Value(int v);                  // NOLINT
   Value(int64_t v);              // NOLINT
+  /// Other integer types (long long, unsigned, size_t) store as a 64-bit integer, so that
+  /// `Value(5LL)` is not ambiguous between the int and int64_t forms.
+  template <class T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool> &&
+                                          !std::is_same_v<T, int> && !std::is_same_v<T, int64_t>,
+                                      int> = 0>
+  Value(T v) : Value(static_cast<int64_t>(v)) {}  // NOLINT
   Value(double v);               // NOLINT
   Value(const char* s);          // NOLINT
   Value(std::string s);          // NOLINT
