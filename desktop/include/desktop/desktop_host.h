@@ -1,0 +1,216 @@
+#pragma once
+// The game's Host on a desktop: message boxes, the desktop's opener and notifier, the backlight,
+// the player's pictures folder, and game services, reminders and analytics kept in files of the
+// data folder. Every collaborator that touches the screen or the script is injected, so the same
+// class serves the window, headless runs and tests.
+#include <sys/types.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "host/Host.h"
+
+namespace desktop {
+
+/// Shows a modal message box and returns the 0-based index of the pressed button, or -1 when the
+/// box was closed without one (Escape, the window's close button) or could not be shown.
+using MessageBoxFn =
+    std::function<int(const std::string& title, const std::string& text, const std::vector<std::string>& buttons)>;
+/// Scripted answer for the next request of `kind` ("alert", "share", "save", "signin"), or nullopt.
+/// Alerts take a button index, shares a share result, saves a save response, sign-ins a status.
+using AnswerSourceFn = std::function<std::optional<int>(const std::string& kind)>;
+/// Scripted brightness (0..255) to report from now on, or nullopt when the script set none.
+using BrightnessSourceFn = std::function<std::optional<int>()>;
+
+/// Everything DesktopHost needs from its surroundings.
+struct DesktopHostConfig {
+  /// Folder of the host's own files; "" means the engine's writable folder.
+  std::string dataDir;
+  /// The player's pictures folder (shares go to its subfolder "Tolpi"); "" means defaultPicturesDir().
+  std::string picturesDir;
+  /// Program that opens a link, found on PATH, run with the URL as its only argument; "" opens nothing.
+  std::string opener = "xdg-open";
+  /// Program that shows a desktop notification, run as `notifier SUMMARY BODY`; "" only logs.
+  std::string notifier = "notify-send";
+  /// Folder of backlight devices ("" reads none).
+  std::string backlightRoot = "/sys/class/backlight";
+  /// Community page opened by openLobi(); "" means the setting "links/community" (else the web page).
+  std::string communityUrl;
+#ifdef TOLPI_VERSION_CODE
+  /// The build's version number.
+  int versionCode = TOLPI_VERSION_CODE;
+#else
+  int versionCode = 0;
+#endif
+  /// False when the audio device could not be opened (canPlayBGM answers it).
+  bool audioAvailable = true;
+  /// No window: message boxes are never shown and unanswered requests take their defaults.
+  bool headless = false;
+  /// The window's message box; unused in headless mode. Empty acts as if headless.
+  MessageBoxFn messageBox;
+  /// Scripted answers; consulted first in both modes, so a scripted answer never blocks.
+  AnswerSourceFn answers;
+  /// Scripted brightness; consulted first in both modes.
+  BrightnessSourceFn brightness;
+};
+
+/// The desktop implementation of Host. Main thread only. Asynchronous answers are queued and posted
+/// by the next update(), so they always arrive on a later frame than the request.
+class DesktopHost : public Host {
+ public:
+  /// Bright and dark values of the brightness the player toggles without a backlight device.
+  static constexpr int kBright = 200;
+  static constexpr int kDark = 10;
+  /// Index answered for a message box closed without a button: every two-button alert of the game
+  /// has its cancel-like choice first ("キャンセル", "今はしない"), and one-button alerts have only 0.
+  static constexpr int kClosedAnswer = 0;
+
+  /// File names inside the data folder.
+  static constexpr const char* kRemindersFile = "reminders.json";
+  static constexpr const char* kGameServicesFile = "game_services.json";
+  static constexpr const char* kAnalyticsFile = "analytics.jsonl";
+
+  /// Loads the reminder and game-service files (an unreadable one is set aside and started afresh)
+  /// and shows the reminders already due.
+  explicit DesktopHost(DesktopHostConfig config);
+  ~DesktopHost() override;
+  DesktopHost(const DesktopHost&) = delete;
+  DesktopHost& operator=(const DesktopHost&) = delete;
+
+  /// Once per frame, before the director's step: shows queued message boxes (blocking, windowed
+  /// only), posts the queued answers, reaps finished child processes and, at most once per clock
+  /// second, shows due reminders. Answers requested while it runs wait for the next call.
+  void update();
+  /// Flips the fallback brightness between kBright and kDark and returns the new value.
+  int toggleBrightness();
+  /// The fallback brightness (kBright at start).
+  int fallbackBrightness() const { return fallbackBrightness_; }
+
+  /// The data folder in use, ending in '/'.
+  const std::string& dataDir() const { return dataDir_; }
+  /// The folder shares and saved pictures go to (pictures folder + "/Tolpi").
+  const std::string& shareDir() const { return shareDir_; }
+  /// The brightness a request would be answered with now (script, backlight, or fallback).
+  int currentBrightness();
+  /// Spawned opener and notifier processes not yet reaped.
+  std::size_t runningChildren() const { return children_.size(); }
+  /// Scheduled reminders by id (tests, the runner's diagnostics).
+  struct Reminder {
+    std::string text;
+    int64_t due = 0;  ///< seconds since the epoch
+  };
+  const std::map<int, Reminder>& reminders() const { return reminders_; }
+
+  // Host.
+  void showAlert(int tag, const std::string& title, const std::string& message,
+                 const std::vector<std::string>& buttons) override;
+  bool canPlayBGM() override;
+  void getBrightness() override;
+  int checkVersionCode() override;
+  void openURL(const std::string& url) override;
+  void openLobi() override;
+  void showLocalNotification(const std::string& text, int delaySeconds, int id) override;
+  void cancelLocalNotification(int id) override;
+  void shareToSNS(const std::string& text, const std::string& imagePath) override;
+  bool onHasFileExists(const std::string& path) override;
+  void saveToImage(const std::string& path) override;
+  void googlePlayGameServicesTrySigningInSilently(int target, const std::string& selector) override;
+  void googlePlayGameServicesSignIn(int target, const std::string& selector) override;
+  void googlePlayGameServicesSignOut() override;
+  bool googlePlayGameServicesIsSignedIn() override;
+  void googlePlayGameServicesUpdateLeaderboard(const std::string& id, int score) override;
+  void googlePlayGameServicesShowLeaderboards() override;
+  void onShowAchievementsRequested() override;
+  void unlockAchievement(const std::string& id) override;
+  void trackScreenView(const std::string& name) override;
+  void trackEvent(const std::string& category, const std::string& action, const std::string& label,
+                  int value) override;
+  void showBannerAd() override;
+  void hideBannerAd() override;
+  void showGFIcon() override;
+  void hideGFIcon() override;
+  void showPowerupApplipromBanner() override;
+  void hidePowerupApplipromBanner() override;
+  void showLibApplipromBanner() override;
+  void hideLibApplipromBanner() override;
+  void showApplipromotionWall() override;
+  void showGFView() override;
+  void showAidAd() override;
+  void showAidOpeningAd() override;
+  void showExitAidAd() override;
+  bool checkAid() override;
+
+ private:
+  enum class Op { Alert, Share, Brightness, Save, SignIn, AlertBox, SignInBox, InfoBox };
+  struct Request {
+    Op op = Op::Alert;
+    int a = 0;  // tag, result, value, status
+    int b = 0;  // index, target
+    std::string title;
+    std::string text;
+    std::vector<std::string> buttons;
+  };
+
+  /// Queues an answer for the next update().
+  void post(Op op, int a, int b = 0);
+  /// Queues a message box for the next update(); the caller fills in its texts.
+  Request& box(Op op, int a = 0, int b = 0);
+  std::optional<int> scripted(const char* kind);
+  bool interactive() const;
+  void runRequest(Request& request);
+  void showInfo(const std::string& title, const std::string& text);
+
+  bool spawn(const std::vector<std::string>& argv, const char* what);
+  void reapChildren();
+
+  void loadReminders();
+  bool saveReminders();
+  void showDueReminders(int64_t now);
+
+  void loadGameServices();
+  bool saveGameServices();
+  void signedInAnswer(int status, int target);
+
+  bool appendAnalytics(const std::string& line);
+  void logAd(const char* call);
+
+  /// Copies a PNG into shareDir_ under a fresh name; with `text`, writes a .txt beside it too.
+  /// Returns the picture's path, or "" (logged) on failure.
+  std::string storePicture(const std::string& source, const std::string* text);
+
+  DesktopHostConfig config_;
+  std::string dataDir_;
+  std::string shareDir_;
+  std::vector<Request> queue_;
+  std::vector<Request> delivering_;
+  std::vector<pid_t> children_;
+  std::map<int, Reminder> reminders_;
+  int64_t lastReminderCheck_ = INT64_MIN;
+  int fallbackBrightness_ = kBright;
+  bool signedIn_ = false;
+  std::set<std::string> achievements_;
+  std::map<std::string, int> bestScores_;
+};
+
+/// Environment the pictures folder is resolved from (a seam for tests).
+struct PicturesEnv {
+  std::string xdgPicturesDir;  ///< $XDG_PICTURES_DIR
+  std::string xdgConfigHome;   ///< $XDG_CONFIG_HOME
+  std::string home;            ///< the home folder
+};
+/// $XDG_PICTURES_DIR when absolute, else XDG_PICTURES_DIR of user-dirs.dirs (in $XDG_CONFIG_HOME
+/// when absolute, else ~/.config), else ~/Pictures. No trailing '/'.
+std::string resolvePicturesDir(const PicturesEnv& env);
+/// resolvePicturesDir() of this process's environment.
+std::string defaultPicturesDir();
+
+/// Brightness of the backlight device under `root` scaled to 0..255, preferring firmware over
+/// platform over raw devices (then by name); nullopt when there is no readable device.
+std::optional<int> readBacklight(const std::string& root);
+
+}  // namespace desktop

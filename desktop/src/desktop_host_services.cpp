@@ -1,0 +1,196 @@
+// Game services kept locally (sign-in state, unlocked achievements, best scores) and analytics
+// appended as JSON lines; both files live in the data folder.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <nlohmann/json.hpp>
+
+#include "desktop/desktop_host.h"
+#include "engine/atomic_file.h"
+#include "engine/file_utils.h"
+#include "engine/log.h"
+#include "engine/seams.h"
+#include "host/NativeEntryPoints.h"
+
+namespace desktop {
+namespace {
+
+using Json = nlohmann::json;
+
+constexpr const char* kServiceTitle = "Google Play Game Service";
+
+std::string dumpJson(const Json& value, int indent) {
+  // Replace rather than throw on text that is not UTF-8: a stray byte must not lose the record.
+  return value.dump(indent, ' ', false, Json::error_handler_t::replace);
+}
+
+std::string scoreText(int score) {
+  if (score < 0) return std::to_string(score);
+  return std::to_string(score / 10) + "." + std::to_string(score % 10) + "kg";
+}
+
+}  // namespace
+
+void DesktopHost::loadGameServices() {
+  signedIn_ = false;
+  achievements_.clear();
+  bestScores_.clear();
+  const std::string path = dataDir_ + kGameServicesFile;
+  auto& files = engine::FileUtils::instance();
+  if (!files.fileExists(path)) return;
+  auto content = files.readFile(path);
+  try {
+    if (!content) throw std::runtime_error("cannot be read");
+    const Json root = Json::parse(*content);
+    if (!root.is_object()) throw std::runtime_error("not an object");
+    if (root.contains("signed_in") && root["signed_in"].is_boolean()) signedIn_ = root["signed_in"].get<bool>();
+    if (root.contains("achievements") && root["achievements"].is_array()) {
+      for (const Json& id : root["achievements"]) {
+        if (id.is_string()) achievements_.insert(id.get<std::string>());
+      }
+    }
+    if (root.contains("leaderboards") && root["leaderboards"].is_object()) {
+      for (const auto& [id, score] : root["leaderboards"].items()) {
+        if (score.is_number_integer()) bestScores_[id] = score.get<int>();
+      }
+    }
+  } catch (const std::exception& e) {
+    engine::logf(engine::LogLevel::Warn, "host", "%s: %s: starting signed out with nothing stored", path.c_str(),
+                 e.what());
+    files.setAside(path);
+    signedIn_ = false;
+    achievements_.clear();
+    bestScores_.clear();
+  }
+}
+
+bool DesktopHost::saveGameServices() {
+  Json boards = Json::object();
+  for (const auto& [id, score] : bestScores_) boards[id] = score;
+  const Json root{{"signed_in", signedIn_}, {"achievements", achievements_}, {"leaderboards", std::move(boards)}};
+  std::string error;
+  if (!engine::writeFileAtomically(dataDir_ + kGameServicesFile, dumpJson(root, 2) + "\n", &error)) {
+    engine::logf(engine::LogLevel::Error, "host", "game services not saved: %s", error.c_str());
+    return false;
+  }
+  return true;
+}
+
+void DesktopHost::signedInAnswer(int status, int target) {
+  if (status == 0 && !signedIn_) {
+    signedIn_ = true;
+    saveGameServices();
+  }
+  engine::logf(engine::LogLevel::Info, "host", "sign-in finished: status %d", status);
+  googlePlayGameServicesSignInCompleted(status, target);
+}
+
+// Silent sign-in succeeds only for a player who signed in before; otherwise it stays quiet,
+// as a silent attempt must never ask anything.
+void DesktopHost::googlePlayGameServicesTrySigningInSilently(int target, const std::string&) {
+  if (signedIn_) post(Op::SignIn, 0, target);
+}
+
+void DesktopHost::googlePlayGameServicesSignIn(int target, const std::string&) {
+  if (auto answer = scripted("signin")) {
+    post(Op::SignIn, *answer, target);
+    return;
+  }
+  if (signedIn_ || !interactive()) {
+    post(Op::SignIn, 0, target);
+    return;
+  }
+  Request& r = box(Op::SignInBox, 0, target);
+  r.title = kServiceTitle;
+  r.text = "実績とランキングをこのパソコンに記録します。サインインしますか？";
+  r.buttons = {"サインイン", "キャンセル"};
+}
+
+void DesktopHost::googlePlayGameServicesSignOut() {
+  engine::logf(engine::LogLevel::Info, "host", "signed out");
+  if (!signedIn_) return;
+  signedIn_ = false;
+  saveGameServices();
+}
+
+bool DesktopHost::googlePlayGameServicesIsSignedIn() { return signedIn_; }
+
+void DesktopHost::googlePlayGameServicesUpdateLeaderboard(const std::string& id, int score) {
+  if (id.empty()) {
+    engine::logf(engine::LogLevel::Warn, "host", "leaderboard score %d without a leaderboard id: ignored", score);
+    return;
+  }
+  auto it = bestScores_.find(id);
+  if (it != bestScores_.end() && it->second >= score) return;
+  bestScores_[id] = score;
+  engine::logf(engine::LogLevel::Info, "host", "leaderboard %s: new best %d", id.c_str(), score);
+  saveGameServices();
+}
+
+void DesktopHost::googlePlayGameServicesShowLeaderboards() {
+  std::string text;
+  for (const auto& [id, score] : bestScores_) {
+    if (!text.empty()) text += "\n";
+    text += id + "\n最高記録: " + scoreText(score);
+  }
+  showInfo("ランキング", text.empty() ? "まだ記録がありません。" : text);
+}
+
+void DesktopHost::onShowAchievementsRequested() {
+  std::string text = "解除した実績: " + std::to_string(achievements_.size());
+  for (const std::string& id : achievements_) text += "\n" + id;
+  showInfo("実績", text);
+}
+
+void DesktopHost::unlockAchievement(const std::string& id) {
+  if (id.empty()) {
+    engine::logf(engine::LogLevel::Warn, "host", "achievement without an id: ignored");
+    return;
+  }
+  if (!achievements_.insert(id).second) return;
+  engine::logf(engine::LogLevel::Info, "host", "achievement unlocked: %s", id.c_str());
+  saveGameServices();
+}
+
+bool DesktopHost::appendAnalytics(const std::string& line) {
+  const std::string path = dataDir_ + kAnalyticsFile;
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    engine::logf(engine::LogLevel::Warn, "host", "cannot open %s: %s", path.c_str(), std::strerror(errno));
+    return false;
+  }
+  // One write per line, so O_APPEND keeps each record whole.
+  std::size_t done = 0;
+  bool ok = true;
+  while (done < line.size()) {
+    const ssize_t n = ::write(fd, line.data() + done, line.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      engine::logf(engine::LogLevel::Warn, "host", "cannot append to %s: %s", path.c_str(), std::strerror(errno));
+      ok = false;
+      break;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  if (::close(fd) != 0 && ok) {
+    engine::logf(engine::LogLevel::Warn, "host", "cannot close %s: %s", path.c_str(), std::strerror(errno));
+    ok = false;
+  }
+  return ok;
+}
+
+void DesktopHost::trackScreenView(const std::string& name) {
+  const Json record{{"time", engine::Clock::get().now()}, {"type", "screen_view"}, {"name", name}};
+  appendAnalytics(dumpJson(record, -1) + "\n");
+}
+
+void DesktopHost::trackEvent(const std::string& category, const std::string& action, const std::string& label,
+                             int value) {
+  const Json record{{"time", engine::Clock::get().now()}, {"type", "event"},   {"category", category},
+                    {"action", action},                   {"label", label},    {"value", value}};
+  appendAnalytics(dumpJson(record, -1) + "\n");
+}
+
+}  // namespace desktop
