@@ -324,3 +324,23 @@ TEST(PlistChild, ReadsWhatTheParentWrote) {
   EXPECT_EQ(m["current_weight"].asInt(), 10);
   EXPECT_EQ(m["name"].asString(), "トルピ");
 }
+
+TEST(Plist, FuzzSeedsParseOrFailCleanlyAndRewriteStably) {
+  // The fuzz target's checks over its seed corpus, so they run with every test run.
+  int files = 0;
+  for (const auto& e : std::filesystem::directory_iterator(std::string(TOLPI_SOURCE_DIR) + "/fuzz/corpus/plist")) {
+    SCOPED_TRACE(e.path().string());
+    ++files;
+    engine::PlistResult r = engine::parsePlist(coreb::slurp(e.path()), e.path().filename());
+    if (!r.ok) {
+      EXPECT_FALSE(r.error.empty());
+      continue;
+    }
+    const std::string written = engine::writePlistString(r.value);
+    engine::PlistResult again = engine::parsePlist(written);
+    ASSERT_TRUE(again.ok) << again.error;
+    EXPECT_EQ(again.value, r.value);
+    EXPECT_EQ(engine::writePlistString(again.value), written);
+  }
+  EXPECT_GE(files, 3);
+}
