@@ -70,6 +70,7 @@ void TransitionScene::finish() {
   progress_ = 1.0f;
   unscheduleUpdate();
   RefPtr<TransitionScene> self(this);  // the director drops its reference below
+  onFinish();
   if (out_) {
     out_->onExit();
     if (cleanupOut_) out_->cleanup();
@@ -91,5 +92,6 @@ void TransitionScene::drawTransition(DrawContext& ctx) {
 
 void TransitionScene::onProgress(float) {}
 void TransitionScene::onStart() {}
+void TransitionScene::onFinish() {}
 
 }  // namespace engine

@@ -135,8 +135,9 @@ TEST_F(DirectorTest, SceneStackHooksFireInTheDocumentedOrder) {
 TEST_F(DirectorTest, ATransitionAdvancesItsProgressEveryStep) {
   struct Probe : TransitionScene {
     std::vector<float> progress;
-    int starts = 0;
+    int starts = 0, finishes = 0;
     void onStart() override { ++starts; }
+    void onFinish() override { ++finishes; }
     void onProgress(float p) override { progress.push_back(p); }
   };
   d.runWithScene(scene("A"));
@@ -156,7 +157,9 @@ TEST_F(DirectorTest, ATransitionAdvancesItsProgressEveryStep) {
   steps(15);
   ASSERT_EQ(t->progress.size(), 15u);
   EXPECT_NEAR(t->progress.back(), 0.5f, 1e-5);
+  EXPECT_EQ(t->finishes, 0);
   steps(15);
+  EXPECT_EQ(t->finishes, 1);
   EXPECT_EQ(t->progress.back(), 1.0f);
   EXPECT_EQ(t->progress.size(), 30u);
   EXPECT_FALSE(d.isInTransition());

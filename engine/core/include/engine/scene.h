@@ -50,6 +50,8 @@ class TransitionScene : public Scene {
   virtual void onProgress(float progress);
   /// Called at the start, when in and out are known; default nothing.
   virtual void onStart();
+  /// Called at the end before the end hooks (put moved or faded scenes back); default nothing.
+  virtual void onFinish();
 
  private:
   friend class Director;
