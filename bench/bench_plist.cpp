@@ -14,8 +14,9 @@ namespace {
 
 engine::ValueMap gameData() {
   engine::ValueMap m;
-  const char* keys[] = {"current_weight", "current_rank", "current_mp", "current_event_point", "total_weight",
-                        "generation", "tap_count", "bonus_weight", "max_weight", "death_count", "play_time"};
+  const char* keys[] = {"current_weight", "current_rank", "current_mp", "current_event_point",
+                        "total_weight",   "generation",   "tap_count",  "bonus_weight",
+                        "max_weight",     "death_count",  "play_time"};
   int i = 0;
   for (const char* k : keys) m[k] = engine::Value(std::to_string(1000 + 37 * i++));
   return m;

@@ -1,6 +1,7 @@
 // Replays inputs through LLVMFuzzerTestOneInput when the fuzz targets are built without
 // libFuzzer (g++): every file given, and every file inside every folder given, once each.
 // With no arguments it reads one input from standard input.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -10,7 +11,6 @@
 #include <iterator>
 #include <string>
 #include <vector>
-#include <algorithm>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 

@@ -35,11 +35,16 @@ LogState& state() {
 
 char levelLetter(LogLevel level) {
   switch (level) {
-    case LogLevel::Debug: return 'D';
-    case LogLevel::Info: return 'I';
-    case LogLevel::Warn: return 'W';
-    case LogLevel::Error: return 'E';
-    default: return '?';
+    case LogLevel::Debug:
+      return 'D';
+    case LogLevel::Info:
+      return 'I';
+    case LogLevel::Warn:
+      return 'W';
+    case LogLevel::Error:
+      return 'E';
+    default:
+      return '?';
   }
 }
 

@@ -63,9 +63,8 @@ void NotificationCenter::post(const std::string& name, NotificationPayload paylo
 }
 
 std::size_t NotificationCenter::observerCount(const std::string& name) const {
-  return static_cast<std::size_t>(std::count_if(entries_.begin(), entries_.end(), [&](const Entry& e) {
-    return !e.removed && e.name == name;
-  }));
+  return static_cast<std::size_t>(std::count_if(
+      entries_.begin(), entries_.end(), [&](const Entry& e) { return !e.removed && e.name == name; }));
 }
 
 void NotificationCenter::compact() {

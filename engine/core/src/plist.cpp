@@ -1,11 +1,10 @@
 #include "engine/plist.h"
 
-#include <pugixml.hpp>
-
 #include <charconv>
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <pugixml.hpp>
 
 #include "engine/atomic_file.h"
 #include "engine/file_utils.h"
@@ -56,10 +55,14 @@ class Mapper {
     for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
       switch (c.type()) {
         case pugi::node_pcdata:
-        case pugi::node_cdata: *out += c.value(); break;
+        case pugi::node_cdata:
+          *out += c.value();
+          break;
         case pugi::node_comment:
-        case pugi::node_pi: break;
-        default: return fail(c, std::string("unexpected <") + c.name() + "> inside <" + node.name() + ">");
+        case pugi::node_pi:
+          break;
+        default:
+          return fail(c, std::string("unexpected <") + c.name() + "> inside <" + node.name() + ">");
       }
     }
     return true;
@@ -200,10 +203,13 @@ class Mapper {
   static bool ignorable(pugi::xml_node n) {
     switch (n.type()) {
       case pugi::node_comment:
-      case pugi::node_pi: return true;
+      case pugi::node_pi:
+        return true;
       case pugi::node_pcdata:
-      case pugi::node_cdata: return allBlank(n.value());
-      default: return false;
+      case pugi::node_cdata:
+        return allBlank(n.value());
+      default:
+        return false;
     }
   }
 };
@@ -228,12 +234,19 @@ void appendEscaped(std::string& out, std::string_view text, int* replaced) {
   while (p < end) {
     const unsigned char c = *p;
     if (c < 0x80) {
-      if (c == '&') out += "&amp;";
-      else if (c == '<') out += "&lt;";
-      else if (c == '>') out += "&gt;";
-      else if (c == '\r') out += "&#13;";  // a literal CR would be folded into LF on reading
-      else if (xmlForbidden(c)) { out += "\xEF\xBF\xBD"; ++*replaced; }
-      else out += static_cast<char>(c);
+      if (c == '&')
+        out += "&amp;";
+      else if (c == '<')
+        out += "&lt;";
+      else if (c == '>')
+        out += "&gt;";
+      else if (c == '\r')
+        out += "&#13;";  // a literal CR would be folded into LF on reading
+      else if (xmlForbidden(c)) {
+        out += "\xEF\xBF\xBD";
+        ++*replaced;
+      } else
+        out += static_cast<char>(c);
       ++p;
       continue;
     }
@@ -241,8 +254,10 @@ void appendEscaped(std::string& out, std::string_view text, int* replaced) {
     uint32_t cp = len == 4 ? c & 0x07 : len == 3 ? c & 0x0F : c & 0x1F;
     bool good = len >= 2 && c < 0xF5 && end - p >= len;
     for (int i = 1; good && i < len; ++i) {
-      if ((p[i] & 0xC0) != 0x80) good = false;
-      else cp = (cp << 6) | (p[i] & 0x3F);
+      if ((p[i] & 0xC0) != 0x80)
+        good = false;
+      else
+        cp = (cp << 6) | (p[i] & 0x3F);
     }
     if (good) {
       const uint32_t minimum = len == 2 ? 0x80 : len == 3 ? 0x800 : 0x10000;
@@ -262,12 +277,23 @@ void appendEscaped(std::string& out, std::string_view text, int* replaced) {
 void writeValue(std::string& out, const Value& v, int indent, int* replaced) {
   const std::string pad(static_cast<std::size_t>(indent), '\t');
   switch (v.type()) {
-    case Value::Type::Null: return;  // nothing to say; a null entry is left out
-    case Value::Type::Bool: out += pad + (v.asBool() ? "<true/>\n" : "<false/>\n"); return;
-    case Value::Type::Integer: out += pad + "<integer>" + v.asString() + "</integer>\n"; return;
-    case Value::Type::Real: out += pad + "<real>" + v.asString() + "</real>\n"; return;
-    case Value::Type::Date: out += pad + "<date>" + v.asString() + "</date>\n"; return;
-    case Value::Type::Data: out += pad + "<data>" + codec::base64Encode(v.asString()) + "</data>\n"; return;
+    case Value::Type::Null:
+      return;  // nothing to say; a null entry is left out
+    case Value::Type::Bool:
+      out += pad + (v.asBool() ? "<true/>\n" : "<false/>\n");
+      return;
+    case Value::Type::Integer:
+      out += pad + "<integer>" + v.asString() + "</integer>\n";
+      return;
+    case Value::Type::Real:
+      out += pad + "<real>" + v.asString() + "</real>\n";
+      return;
+    case Value::Type::Date:
+      out += pad + "<date>" + v.asString() + "</date>\n";
+      return;
+    case Value::Type::Data:
+      out += pad + "<data>" + codec::base64Encode(v.asString()) + "</data>\n";
+      return;
     case Value::Type::String:
       out += pad + "<string>";
       appendEscaped(out, v.asString(), replaced);
@@ -305,7 +331,8 @@ void writeValue(std::string& out, const Value& v, int indent, int* replaced) {
 PlistResult parsePlist(std::string_view text, const std::string& name) {
   pugi::xml_document doc;
   const unsigned options = pugi::parse_default | pugi::parse_ws_pcdata_single;
-  const pugi::xml_parse_result parsed = doc.load_buffer(text.data(), text.size(), options, pugi::encoding_auto);
+  const pugi::xml_parse_result parsed =
+      doc.load_buffer(text.data(), text.size(), options, pugi::encoding_auto);
   if (!parsed) return failed(name, parsed.offset, parsed.description());
 
   pugi::xml_node root = doc.document_element();

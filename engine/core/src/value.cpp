@@ -202,20 +202,28 @@ Value Value::date(int64_t seconds) {
 
 std::string Value::asString() const {
   switch (type_) {
-    case Type::Bool: return b_ ? "true" : "false";
-    case Type::Integer: return codec::formatInt(i_);
-    case Type::Real: return codec::formatReal(d_);
+    case Type::Bool:
+      return b_ ? "true" : "false";
+    case Type::Integer:
+      return codec::formatInt(i_);
+    case Type::Real:
+      return codec::formatReal(d_);
     case Type::String:
-    case Type::Data: return s_;
-    case Type::Date: return codec::formatDate(i_);
-    default: return std::string();
+    case Type::Data:
+      return s_;
+    case Type::Date:
+      return codec::formatDate(i_);
+    default:
+      return std::string();
   }
 }
 
 int64_t Value::asInt() const {
   switch (type_) {
-    case Type::Bool: return b_ ? 1 : 0;
-    case Type::Integer: return i_;
+    case Type::Bool:
+      return b_ ? 1 : 0;
+    case Type::Integer:
+      return i_;
     case Type::Real: {
       if (std::isnan(d_)) return 0;
       // Clamp before converting: a double outside int64's range is undefined to convert.
@@ -223,29 +231,41 @@ int64_t Value::asInt() const {
       if (d_ <= -9223372036854775808.0) return std::numeric_limits<int64_t>::min();
       return static_cast<int64_t>(d_);
     }
-    case Type::String: return codec::leadingInt(s_);
-    case Type::Date: return i_;
-    default: return 0;
+    case Type::String:
+      return codec::leadingInt(s_);
+    case Type::Date:
+      return i_;
+    default:
+      return 0;
   }
 }
 
 double Value::asDouble() const {
   switch (type_) {
-    case Type::Bool: return b_ ? 1 : 0;
+    case Type::Bool:
+      return b_ ? 1 : 0;
     case Type::Integer:
-    case Type::Date: return static_cast<double>(i_);
-    case Type::Real: return d_;
-    case Type::String: return codec::leadingReal(s_);
-    default: return 0;
+    case Type::Date:
+      return static_cast<double>(i_);
+    case Type::Real:
+      return d_;
+    case Type::String:
+      return codec::leadingReal(s_);
+    default:
+      return 0;
   }
 }
 
 bool Value::asBool() const {
   switch (type_) {
-    case Type::Null: return false;
-    case Type::Bool: return b_;
-    case Type::Integer: return i_ != 0;
-    case Type::Real: return d_ != 0;
+    case Type::Null:
+      return false;
+    case Type::Bool:
+      return b_;
+    case Type::Integer:
+      return i_ != 0;
+    case Type::Real:
+      return d_ != 0;
     default: {
       const std::string t = asString();
       return !(t.empty() || t == "0" || t == "false");
@@ -296,15 +316,22 @@ std::string Value::stringFor(const std::string& key) const {
 bool Value::operator==(const Value& o) const {
   if (type_ != o.type_) return false;
   switch (type_) {
-    case Type::Null: return true;
-    case Type::Bool: return b_ == o.b_;
+    case Type::Null:
+      return true;
+    case Type::Bool:
+      return b_ == o.b_;
     case Type::Integer:
-    case Type::Date: return i_ == o.i_;
-    case Type::Real: return d_ == o.d_ || (std::isnan(d_) && std::isnan(o.d_));
+    case Type::Date:
+      return i_ == o.i_;
+    case Type::Real:
+      return d_ == o.d_ || (std::isnan(d_) && std::isnan(o.d_));
     case Type::String:
-    case Type::Data: return s_ == o.s_;
-    case Type::Array: return a_ == o.a_;
-    case Type::Dict: return m_ == o.m_;
+    case Type::Data:
+      return s_ == o.s_;
+    case Type::Array:
+      return a_ == o.a_;
+    case Type::Dict:
+      return m_ == o.m_;
   }
   return false;
 }

@@ -69,7 +69,8 @@ HttpClient::RequestId HttpClient::get(const std::string& url, Callback callback,
 
   CURL* easy = multi_ ? curl_easy_init() : nullptr;
   if (!easy) {
-    finished_.push_back({id, owner, std::move(request->callback), HttpResponse{0, {}, "cannot start a transfer"}});
+    finished_.push_back(
+        {id, owner, std::move(request->callback), HttpResponse{0, {}, "cannot start a transfer"}});
     return id;
   }
   request->easy = easy;
@@ -93,7 +94,8 @@ HttpClient::RequestId HttpClient::get(const std::string& url, Callback callback,
 
   if (curl_multi_add_handle(asMulti(multi_), easy) != CURLM_OK) {
     curl_easy_cleanup(easy);
-    finished_.push_back({id, owner, std::move(request->callback), HttpResponse{0, {}, "cannot queue the transfer"}});
+    finished_.push_back(
+        {id, owner, std::move(request->callback), HttpResponse{0, {}, "cannot queue the transfer"}});
     return id;
   }
   requests_.emplace(id, std::move(request));
@@ -108,12 +110,14 @@ void HttpClient::finish(Request& request, int code) {
   if (request.overflow || code == CURLE_FILESIZE_EXCEEDED) {
     response.error = "body larger than " + std::to_string(request.maxBody) + " bytes";
   } else if (code != CURLE_OK) {
-    response.error = request.errorBuffer[0] ? request.errorBuffer : curl_easy_strerror(static_cast<CURLcode>(code));
+    response.error =
+        request.errorBuffer[0] ? request.errorBuffer : curl_easy_strerror(static_cast<CURLcode>(code));
   }
   if (response.error.empty()) {
     response.body = std::move(request.body);
   } else {
-    logMessage(LogLevel::Warn, "http", "request " + std::to_string(request.id) + " failed: " + response.error);
+    logMessage(LogLevel::Warn, "http",
+               "request " + std::to_string(request.id) + " failed: " + response.error);
   }
   curl_multi_remove_handle(asMulti(multi_), request.easy);
   curl_easy_cleanup(request.easy);

@@ -63,7 +63,7 @@ TEST(AtomicFile, FailedStepsKeepTheOldFileAndSayWhichStepFailed) {
     EXPECT_NE(error.find(c.step), std::string::npos) << error;
   }
   EXPECT_EQ(coreb::slurp(dir.file("taken/inside")), "keep me");
-  EXPECT_TRUE(otherEntries(dir.path(), "taken").empty());  // the temporary file is gone
+  EXPECT_TRUE(otherEntries(dir.path(), "taken").empty());               // the temporary file is gone
   EXPECT_FALSE(engine::writeFileAtomically(dir.file("no/file"), "x"));  // error pointer optional
 }
 

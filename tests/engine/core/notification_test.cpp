@@ -1,9 +1,9 @@
-#include "engine/notification_center.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "engine/notification_center.h"
 
 using engine::Notification;
 using engine::NotificationCenter;
@@ -32,9 +32,8 @@ TEST(Notification, ObserversAreCalledInOrderWithThePayload) {
     calls.push_back("a:" + n.get("tag") + "/" + n.get("index") + "/" + n.get("missing") + n.text());
   });
   nc.addObserver(&o.b, "NotifAlertCallback", [&](const Notification& n) { calls.push_back("b:" + n.name); });
-  nc.addObserver(&o.c, "NotifDeadDetailTouched", [&](const Notification& n) {
-    calls.push_back("c:" + n.text() + n.get("x"));
-  });
+  nc.addObserver(&o.c, "NotifDeadDetailTouched",
+                 [&](const Notification& n) { calls.push_back("c:" + n.text() + n.get("x")); });
   nc.post("NotifAlertCallback", std::map<std::string, std::string>{{"tag", "7"}, {"index", "1"}});
   nc.post("NotifDeadDetailTouched", std::string("12"));
   nc.post("NotifNobody");
@@ -73,23 +72,29 @@ TEST(Notification, ChangesDuringAPostAreSafe) {
     std::vector<std::string> expectedFirstPost;
     std::vector<std::string> expectedSecondPost;
   } cases[] = {
-      {"b removes itself", [](Owners& o) { NotificationCenter::instance().removeObserver(&o.b, "N"); },
-       {"a", "b", "c"}, {"a", "c"}},
-      {"b removes the later c", [](Owners& o) { NotificationCenter::instance().removeObserver(&o.c, "N"); },
-       {"a", "b"}, {"a", "b"}},
-      {"b removes the earlier a", [](Owners& o) { NotificationCenter::instance().removeObserver(&o.a, "N"); },
-       {"a", "b", "c"}, {"b", "c"}},
+      {"b removes itself",
+       [](Owners& o) { NotificationCenter::instance().removeObserver(&o.b, "N"); },
+       {"a", "b", "c"},
+       {"a", "c"}},
+      {"b removes the later c",
+       [](Owners& o) { NotificationCenter::instance().removeObserver(&o.c, "N"); },
+       {"a", "b"},
+       {"a", "b"}},
+      {"b removes the earlier a",
+       [](Owners& o) { NotificationCenter::instance().removeObserver(&o.a, "N"); },
+       {"a", "b", "c"},
+       {"b", "c"}},
       {"b removes everything of c and itself",
        [](Owners& o) {
          NotificationCenter::instance().removeAllObservers(&o.c);
          NotificationCenter::instance().removeAllObservers(&o.b);
        },
-       {"a", "b"}, {"a"}},
+       {"a", "b"},
+       {"a"}},
       {"b adds d (not called by this post)",
-       [](Owners& o) {
-         NotificationCenter::instance().addObserver(&o.d, "N", [](const Notification&) {});
-       },
-       {"a", "b", "c"}, {"a", "b", "c"}},
+       [](Owners& o) { NotificationCenter::instance().addObserver(&o.d, "N", [](const Notification&) {}); },
+       {"a", "b", "c"},
+       {"a", "b", "c"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);

@@ -23,7 +23,8 @@ namespace {
 
 const std::string kHead =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-    "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+    "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+    "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
     "<plist version=\"1.0\">\n";
 
 std::string doc(const std::string& body) { return kHead + body + "\n</plist>\n"; }
@@ -157,10 +158,14 @@ TEST(Plist, WrittenFilesAreReadByPlistlib) {
 
 TEST(Plist, UnwritableCharactersBecomeReplacementCharacters) {
   coreb::LogCapture log;
-  const std::string text = engine::writePlistString(Value(ValueMap{{"k", Value(std::string("a\x01" "b\xff", 4))}}));
+  const std::string text = engine::writePlistString(Value(ValueMap{{"k", Value(std::string("a\x01"
+                                                                                           "b\xff",
+                                                                                           4))}}));
   engine::PlistResult r = engine::parsePlist(text);
   ASSERT_TRUE(r.ok) << r.error;
-  EXPECT_EQ(r.value.stringFor("k"), "a\xEF\xBF\xBD" "b\xEF\xBF\xBD");
+  EXPECT_EQ(r.value.stringFor("k"),
+            "a\xEF\xBF\xBD"
+            "b\xEF\xBF\xBD");
   EXPECT_EQ(log.count("U+FFFD"), 1);
 }
 
@@ -168,7 +173,7 @@ TEST(Plist, MalformedTruncatedAndOverDeepGiveEmptyResultsWithPosition) {
   struct Case {
     const char* label;
     std::string text;
-    const char* reason;  // part of the message
+    const char* reason;     // part of the message
     std::ptrdiff_t offset;  // -1: not checked
   } cases[] = {
       {"empty file", "", "No document element", -1},
@@ -312,7 +317,8 @@ TEST(Plist, DictionarySurvivesARestart) {
   coreb::TempDir dir;
   const std::string path = dir.file("game_data");
   ASSERT_TRUE(engine::writePlistDict({{"current_weight", Value("10")}, {"name", Value("トルピ")}}, path));
-  auto child = coreb::runSelfTest("PlistChild.ReadsWhatTheParentWrote", {"TOLPI_PLIST_CHILD_DIR=" + dir.path()});
+  auto child =
+      coreb::runSelfTest("PlistChild.ReadsWhatTheParentWrote", {"TOLPI_PLIST_CHILD_DIR=" + dir.path()});
   EXPECT_EQ(child.exitCode, 0) << child.output;
   EXPECT_NE(child.output.find("[  PASSED  ] 1 test"), std::string::npos) << child.output;
 }
@@ -328,7 +334,8 @@ TEST(PlistChild, ReadsWhatTheParentWrote) {
 TEST(Plist, FuzzSeedsParseOrFailCleanlyAndRewriteStably) {
   // The fuzz target's checks over its seed corpus, so they run with every test run.
   int files = 0;
-  for (const auto& e : std::filesystem::directory_iterator(std::string(TOLPI_SOURCE_DIR) + "/fuzz/corpus/plist")) {
+  for (const auto& e :
+       std::filesystem::directory_iterator(std::string(TOLPI_SOURCE_DIR) + "/fuzz/corpus/plist")) {
     SCOPED_TRACE(e.path().string());
     ++files;
     engine::PlistResult r = engine::parsePlist(coreb::slurp(e.path()), e.path().filename());

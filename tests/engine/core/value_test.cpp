@@ -38,9 +38,15 @@ TEST(Value, IntegersAreTheLeadingNumberOfTheText) {
     Value value;
     int64_t expected;
   } cases[] = {
-      {Value("12abc"), 12},     {Value(""), 0},          {Value("abc"), 0},
-      {Value("  -7 "), -7},     {Value("+5"), 5},        {Value("3.9"), 3},
-      {Value(3.9), 3},          {Value(-3.9), -3},       {Value(true), 1},
+      {Value("12abc"), 12},
+      {Value(""), 0},
+      {Value("abc"), 0},
+      {Value("  -7 "), -7},
+      {Value("+5"), 5},
+      {Value("3.9"), 3},
+      {Value(3.9), 3},
+      {Value(-3.9), -3},
+      {Value(true), 1},
       {Value("99999999999999999999"), std::numeric_limits<int64_t>::max()},
       {Value("-99999999999999999999"), std::numeric_limits<int64_t>::min()},
       {Value(1e300), std::numeric_limits<int64_t>::max()},
@@ -66,10 +72,10 @@ TEST(Value, BooleansAcceptBothSavedEncodings) {
     Value value;
     bool expected;
   } cases[] = {
-      {Value(), false},      {Value(false), false}, {Value(true), true},   {Value(0), false},
-      {Value(2), true},      {Value(""), false},    {Value("0"), false},   {Value("false"), false},
-      {Value("1"), true},    {Value("true"), true}, {Value("yes"), true},  {Value(0.0), false},
-      {Value(0.5), true},    {Value("00"), true},
+      {Value(), false},   {Value(false), false}, {Value(true), true},  {Value(0), false},
+      {Value(2), true},   {Value(""), false},    {Value("0"), false},  {Value("false"), false},
+      {Value("1"), true}, {Value("true"), true}, {Value("yes"), true}, {Value(0.0), false},
+      {Value(0.5), true}, {Value("00"), true},
   };
   for (const Case& c : cases) EXPECT_EQ(c.value.asBool(), c.expected) << c.value.asString();
 }

@@ -108,8 +108,10 @@ class LoopbackServer {
     } else if (path.rfind("/hop", 0) == 0) {
       // /hopN redirects N times before landing on /ok.
       const int n = std::stoi(path.substr(4));
-      send(fd, "HTTP/1.1 302 Found\r\nLocation: " + (n <= 1 ? std::string("/ok") : "/hop" + std::to_string(n - 1)),
-           "");
+      send(
+          fd,
+          "HTTP/1.1 302 Found\r\nLocation: " + (n <= 1 ? std::string("/ok") : "/hop" + std::to_string(n - 1)),
+          "");
     } else if (path == "/to-https") {
       send(fd, "HTTP/1.1 302 Found\r\nLocation: ftp://127.0.0.1/x", "");
     } else {
@@ -184,7 +186,7 @@ TEST_F(Http, Answers) {
       {server_.url("/ok"), 200, "{\"share\":\"トルピ\"}", ""},
       {server_.url("/missing"), 404, "no such document", ""},
       {server_.url("/hop3"), 200, "{\"share\":\"トルピ\"}", ""},  // three redirects are allowed
-      {server_.url("/hop4"), 302, "", "redirect"},                  // a fourth is not
+      {server_.url("/hop4"), 302, "", "redirect"},                // a fourth is not
       {server_.url("/loop"), 302, "", "redirect"},
       {server_.url("/exact"), 200, std::string(HttpClient::kDefaultMaxBodyBytes, 'e'), ""},
       {server_.url("/big"), 200, "", "body larger than 65536 bytes"},
@@ -246,8 +248,10 @@ TEST_F(Http, CancelledRequestsAreNeverAnswered) {
   int owner = 0;
   int answers = 0;
   const auto slow = c.get(server_.url("/slow"), [&](const HttpResponse&) { ++answers; });
-  c.get(server_.url("/slow"), [&](const HttpResponse&) { ++answers; }, &owner);
-  c.get(server_.url("/ok"), [&](const HttpResponse&) { ++answers; }, &owner);
+  c.get(
+      server_.url("/slow"), [&](const HttpResponse&) { ++answers; }, &owner);
+  c.get(
+      server_.url("/ok"), [&](const HttpResponse&) { ++answers; }, &owner);
   std::optional<HttpResponse> kept;
   c.get(server_.url("/ok"), [&](const HttpResponse& r) { kept = r; });
   EXPECT_EQ(c.pending(), 4u);
@@ -276,7 +280,8 @@ TEST_F(Http, CallbacksMayStartAndCancelRequests) {
   c.get("ftp://127.0.0.1/a", [&](const HttpResponse& r) {
     order.push_back("first " + std::to_string(!r.error.empty()));
     c.cancel(second);
-    c.get(server_.url("/missing"), [&](const HttpResponse& r) { order.push_back("third " + std::to_string(r.status)); });
+    c.get(server_.url("/missing"),
+          [&](const HttpResponse& r) { order.push_back("third " + std::to_string(r.status)); });
   });
   second = c.get("ftp://127.0.0.1/b", [&](const HttpResponse&) { order.push_back("second"); });
   c.poll();

@@ -69,8 +69,8 @@ class Audio {
   float musicVolume_ = 1.0f;
   float effectsVolume_ = 1.0f;
   std::string loadedMusicName_;
-  void* loadedMusic_ = nullptr;            // Mix_Music*
-  std::map<std::string, void*> chunks_;    // Mix_Chunk* by asset name
+  void* loadedMusic_ = nullptr;          // Mix_Music*
+  std::map<std::string, void*> chunks_;  // Mix_Chunk* by asset name
   std::set<std::string> warned_;
   std::string lastEffect_;
   std::size_t effectsPlayed_ = 0;
