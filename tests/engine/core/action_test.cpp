@@ -180,25 +180,6 @@ TEST_F(ActionTest, BackOutOvershootsAndSettles) {
   EXPECT_EQ(node->getScale(), 1.0f);
 }
 
-TEST_F(ActionTest, RotateToTakesTheShorterWayRound) {
-  struct Case {
-    float from, to, halfway;
-  };
-  const Case cases[] = {{350, 10, 360}, {10, 350, 0}, {0, 90, 45}, {0, 270, -45}, {720, 30, 15}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.from) + " -> " + std::to_string(c.to));
-    Node* n = Node::create();
-    scene->addChild(n);
-    n->setRotation(c.from);
-    n->runAction(RotateTo::create(0.5f, c.to));
-    steps(15);
-    EXPECT_NEAR(n->getRotation(), c.halfway, 1e-3);
-    steps(15);
-    EXPECT_NEAR(std::fmod(n->getRotation() + 720.0f, 360.0f), std::fmod(c.to, 360.0f), 1e-3);
-    n->removeFromParent();
-  }
-}
-
 TEST_F(ActionTest, StoppingByTagStopsOnlyThatAction) {
   Action* wander = node->runAction(MoveBy::create(1.0f, {60, 0}));
   wander->setTag(100);

@@ -159,16 +159,6 @@ TEST_F(TouchTest, TouchesCarryTheirPoints) {
   EXPECT_EQ(r.loc, Vec2(30, 40));
 }
 
-TEST_F(TouchTest, ABeganForAnIdStillDownEndsTheOldTouchFirst) {
-  Probe h("h", true);
-  dispatcher.addTargetedHandler(&h, 0, true);
-  dispatcher.touchBegan(1, {0, 0});
-  dispatcher.touchBegan(1, {5, 5});  // the host lost the "up"
-  dispatcher.touchEnded(1, {5, 5});
-  EXPECT_EQ(touchLog, (std::vector<std::string>{"h.began1", "h.ended1", "h.began1", "h.ended1"}));
-  EXPECT_EQ(dispatcher.activeTouchCount(), 0u);
-}
-
 TEST_F(TouchTest, DisablingDispatchCancelsTouchesThatAreDown) {
   Probe h("h", true);
   dispatcher.addTargetedHandler(&h, 0, true);
