@@ -1,7 +1,13 @@
 #pragma once
 // Settings that are not code: game-service identifiers, the static file host, store and web links.
 // Read once from "config/settings.json" in the asset folder; every value has a default, used when
-// the file or the key is missing or is not a text.
+// the file or the key is missing or is not a text. The keys (all texts):
+//   game_services/achievements/ACHIEVEMENT_DEATH_50_COUNT   (and _DEATH_99PER, _DEATH_200MG,
+//                                                             _FEVER_100, _TAP_3000)
+//   game_services/leaderboard      the leaderboard of heaviest weights
+//   static_host                    "https://host.example" (the share-text and ad documents, pages)
+//   links/web_page, links/store, links/twitter, links/community
+// Other subsystems may read further keys of their own with text().
 #include <nlohmann/json.hpp>
 #include <string>
 
