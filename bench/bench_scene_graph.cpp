@@ -67,7 +67,8 @@ void buildTree() {
     auto* up = EaseInOut::create(MoveBy::create(2.0f, {0, 5}), 2.0f);
     auto* down = EaseInOut::create(MoveBy::create(2.0f, {0, -5}), 2.0f);
     n->runAction(RepeatForever::create(Sequence::create({up, down})));
-    n->schedule("tick", [](float) { ++gTicks; }, 0.5f);
+    n->schedule(
+        "tick", [](float) { ++gTicks; }, 0.5f);
   }
   for (int i = 0; i < 600; ++i) d.step();  // ten seconds: several loops of every repeat
 }

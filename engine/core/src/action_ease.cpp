@@ -74,9 +74,7 @@ bool EaseRateAction::initWithAction(ActionInterval* inner, float rate) {
 
 EaseIn* EaseIn::create(ActionInterval* inner, float rate) { return make<EaseIn>(inner, rate); }
 float EaseIn::ease(float t) const { return std::pow(t, rate_); }
-Action* EaseIn::clone() const {
-  return EaseIn::create(static_cast<ActionInterval*>(inner_->clone()), rate_);
-}
+Action* EaseIn::clone() const { return EaseIn::create(static_cast<ActionInterval*>(inner_->clone()), rate_); }
 Action* EaseIn::reverse() const {
   ActionInterval* r = reversedInner(inner_);
   return r ? EaseOut::create(r, rate_) : nullptr;
@@ -108,7 +106,9 @@ Action* EaseInOut::reverse() const {
 
 EaseBackIn* EaseBackIn::create(ActionInterval* inner) { return make<EaseBackIn>(inner); }
 float EaseBackIn::ease(float t) const { return t * t * ((kBackOvershoot + 1) * t - kBackOvershoot); }
-Action* EaseBackIn::clone() const { return EaseBackIn::create(static_cast<ActionInterval*>(inner_->clone())); }
+Action* EaseBackIn::clone() const {
+  return EaseBackIn::create(static_cast<ActionInterval*>(inner_->clone()));
+}
 Action* EaseBackIn::reverse() const {
   ActionInterval* r = reversedInner(inner_);
   return r ? EaseBackOut::create(r) : nullptr;
@@ -119,7 +119,9 @@ float EaseBackOut::ease(float t) const {
   float u = t - 1;
   return u * u * ((kBackOvershoot + 1) * u + kBackOvershoot) + 1;
 }
-Action* EaseBackOut::clone() const { return EaseBackOut::create(static_cast<ActionInterval*>(inner_->clone())); }
+Action* EaseBackOut::clone() const {
+  return EaseBackOut::create(static_cast<ActionInterval*>(inner_->clone()));
+}
 Action* EaseBackOut::reverse() const {
   ActionInterval* r = reversedInner(inner_);
   return r ? EaseBackIn::create(r) : nullptr;
@@ -127,7 +129,9 @@ Action* EaseBackOut::reverse() const {
 
 EaseBounceIn* EaseBounceIn::create(ActionInterval* inner) { return make<EaseBounceIn>(inner); }
 float EaseBounceIn::ease(float t) const { return 1.0f - bounceOut(1.0f - t); }
-Action* EaseBounceIn::clone() const { return EaseBounceIn::create(static_cast<ActionInterval*>(inner_->clone())); }
+Action* EaseBounceIn::clone() const {
+  return EaseBounceIn::create(static_cast<ActionInterval*>(inner_->clone()));
+}
 Action* EaseBounceIn::reverse() const {
   ActionInterval* r = reversedInner(inner_);
   return r ? EaseBounceOut::create(r) : nullptr;
@@ -135,7 +139,9 @@ Action* EaseBounceIn::reverse() const {
 
 EaseBounceOut* EaseBounceOut::create(ActionInterval* inner) { return make<EaseBounceOut>(inner); }
 float EaseBounceOut::ease(float t) const { return bounceOut(t); }
-Action* EaseBounceOut::clone() const { return EaseBounceOut::create(static_cast<ActionInterval*>(inner_->clone())); }
+Action* EaseBounceOut::clone() const {
+  return EaseBounceOut::create(static_cast<ActionInterval*>(inner_->clone()));
+}
 Action* EaseBounceOut::reverse() const {
   ActionInterval* r = reversedInner(inner_);
   return r ? EaseBounceIn::create(r) : nullptr;

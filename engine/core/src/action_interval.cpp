@@ -239,7 +239,8 @@ void TintTo::startWithTarget(Node* target) {
 
 void TintTo::update(float t) {
   if (!target_) return;
-  target_->setColor(Color3B(lerpByte(from_.r, to_.r, t), lerpByte(from_.g, to_.g, t), lerpByte(from_.b, to_.b, t)));
+  target_->setColor(
+      Color3B(lerpByte(from_.r, to_.r, t), lerpByte(from_.g, to_.g, t), lerpByte(from_.b, to_.b, t)));
 }
 
 Action* TintTo::clone() const { return TintTo::create(getDuration(), to_.r, to_.g, to_.b); }
@@ -369,7 +370,8 @@ Action* Animate::clone() const { return Animate::create(animation_); }
 
 Action* Animate::reverse() const {
   std::vector<Ref*> frames;
-  for (auto it = animation_->getFrames().rbegin(); it != animation_->getFrames().rend(); ++it) frames.push_back(*it);
+  for (auto it = animation_->getFrames().rbegin(); it != animation_->getFrames().rend(); ++it)
+    frames.push_back(*it);
   Animation* reversed = Animation::create(frames, animation_->getDelayPerUnit(), animation_->getLoops());
   reversed->setRestoreOriginalFrame(animation_->getRestoreOriginalFrame());
   return Animate::create(reversed);
@@ -451,7 +453,8 @@ void Sequence::update(float t) {
 }
 
 void Sequence::stop() {
-  if (currentStarted_ && current_ < actions_.size() && actions_[current_]->getTarget()) actions_[current_]->stop();
+  if (currentStarted_ && current_ < actions_.size() && actions_[current_]->getTarget())
+    actions_[current_]->stop();
   currentStarted_ = false;
   ActionInterval::stop();
 }

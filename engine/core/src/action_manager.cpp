@@ -128,8 +128,8 @@ Action* ActionManager::getActionByTag(int tag, const Node* target) const {
 std::size_t ActionManager::numberOfRunningActionsInTarget(const Node* target) const {
   TargetEntry* entry = find(target);
   if (!entry) return 0;
-  return static_cast<std::size_t>(
-      std::count_if(entry->actions.begin(), entry->actions.end(), [](const RefPtr<Action>& a) { return bool(a); }));
+  return static_cast<std::size_t>(std::count_if(entry->actions.begin(), entry->actions.end(),
+                                                [](const RefPtr<Action>& a) { return bool(a); }));
 }
 
 void ActionManager::pauseTarget(Node* target) {
@@ -172,15 +172,15 @@ void ActionManager::update(double dt) {
 }
 
 void ActionManager::compact() {
-  if (!needsCompact_ && std::none_of(targets_.begin(), targets_.end(), [](const auto& e) {
-        return !e->target || e->actions.empty();
-      })) {
+  if (!needsCompact_ && std::none_of(targets_.begin(), targets_.end(),
+                                     [](const auto& e) { return !e->target || e->actions.empty(); })) {
     return;
   }
   needsCompact_ = false;
   for (auto& e : targets_) {
-    e->actions.erase(std::remove_if(e->actions.begin(), e->actions.end(), [](const RefPtr<Action>& a) { return !a; }),
-                     e->actions.end());
+    e->actions.erase(
+        std::remove_if(e->actions.begin(), e->actions.end(), [](const RefPtr<Action>& a) { return !a; }),
+        e->actions.end());
   }
   for (auto it = targets_.begin(); it != targets_.end();) {
     TargetEntry* e = it->get();

@@ -15,7 +15,8 @@ Director& Director::instance() {
 Director::Director() = default;
 
 bool Director::inStack(const Scene* scene) const {
-  return std::any_of(stack_.begin(), stack_.end(), [scene](const RefPtr<Scene>& s) { return s.get() == scene; });
+  return std::any_of(stack_.begin(), stack_.end(),
+                     [scene](const RefPtr<Scene>& s) { return s.get() == scene; });
 }
 
 Scene* Director::getTopScene() const { return stack_.empty() ? nullptr : stack_.back().get(); }

@@ -48,7 +48,9 @@ void AccelerometerDispatcher::dispatch(const Acceleration& sample) {
 }
 
 void KeypadDispatcher::addHandler(KeypadHandler* handler) { addTo(handlers_, handler); }
-void KeypadDispatcher::removeHandler(KeypadHandler* handler) { removeFrom(handlers_, handler, depth_, dirty_); }
+void KeypadDispatcher::removeHandler(KeypadHandler* handler) {
+  removeFrom(handlers_, handler, depth_, dirty_);
+}
 bool KeypadDispatcher::isRegistered(const KeypadHandler* handler) const {
   return handler && std::find(handlers_.begin(), handlers_.end(), handler) != handlers_.end();
 }

@@ -81,14 +81,18 @@ void Layer::updateRegistrations() {
   }
   bool wantAccel = accelerometerEnabled_ && isRunning();
   if (wantAccel != accelRegistered_) {
-    if (wantAccel) d.getAccelerometer().addHandler(this);
-    else d.getAccelerometer().removeHandler(this);
+    if (wantAccel)
+      d.getAccelerometer().addHandler(this);
+    else
+      d.getAccelerometer().removeHandler(this);
     accelRegistered_ = wantAccel;
   }
   bool wantKeys = keypadEnabled_ && isRunning();
   if (wantKeys != keypadRegistered_) {
-    if (wantKeys) d.getKeypad().addHandler(this);
-    else d.getKeypad().removeHandler(this);
+    if (wantKeys)
+      d.getKeypad().addHandler(this);
+    else
+      d.getKeypad().removeHandler(this);
     keypadRegistered_ = wantKeys;
   }
 }

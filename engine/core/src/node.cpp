@@ -114,7 +114,8 @@ AffineTransform Node::getParentToNodeTransform() const { return getNodeToParentT
 
 AffineTransform Node::getNodeToWorldTransform() const {
   AffineTransform t = getNodeToParentTransform();
-  for (const Node* p = parent_; p; p = p->parent_) t = AffineTransform::concat(p->getNodeToParentTransform(), t);
+  for (const Node* p = parent_; p; p = p->parent_)
+    t = AffineTransform::concat(p->getNodeToParentTransform(), t);
   return t;
 }
 
@@ -154,7 +155,9 @@ void Node::setDisplayFrame(Ref*) {}
 
 // ---- tree -------------------------------------------------------------------------------
 
-void Node::addChild(Node* child) { addChild(child, child ? child->z_ : 0, child ? child->tag_ : kInvalidTag); }
+void Node::addChild(Node* child) {
+  addChild(child, child ? child->z_ : 0, child ? child->tag_ : kInvalidTag);
+}
 
 void Node::addChild(Node* child, int z) { addChild(child, z, child ? child->tag_ : kInvalidTag); }
 
@@ -192,7 +195,8 @@ void Node::insertChild(Node* child, int z) {
 
 void Node::reorderChild(Node* child, int z) {
   if (!child || child->parent_ != this) return;
-  auto it = std::find_if(children_.begin(), children_.end(), [child](const RefPtr<Node>& n) { return n == child; });
+  auto it =
+      std::find_if(children_.begin(), children_.end(), [child](const RefPtr<Node>& n) { return n == child; });
   if (it == children_.end()) return;
   RefPtr<Node> hold = *it;
   children_.erase(it);
@@ -393,16 +397,18 @@ std::size_t Node::getNumberOfRunningActions() const {
 // ---- timers -----------------------------------------------------------------------------
 
 void Node::scheduleUpdate(int priority) {
-  Director::instance().getScheduler().scheduleUpdate([this](float dt) { update(dt); }, this, priority, !active_);
+  Director::instance().getScheduler().scheduleUpdate([this](float dt) { update(dt); }, this, priority,
+                                                     !active_);
 }
 
 void Node::unscheduleUpdate() { Director::instance().getScheduler().unscheduleUpdate(this); }
 
 void Node::update(float) {}
 
-void Node::schedule(const std::string& key, std::function<void(float)> callback, float interval, uint64_t repeat,
-                    float delay) {
-  Director::instance().getScheduler().schedule(std::move(callback), this, key, interval, repeat, delay, !active_);
+void Node::schedule(const std::string& key, std::function<void(float)> callback, float interval,
+                    uint64_t repeat, float delay) {
+  Director::instance().getScheduler().schedule(std::move(callback), this, key, interval, repeat, delay,
+                                               !active_);
 }
 
 void Node::scheduleOnce(const std::string& key, std::function<void(float)> callback, float delay) {

@@ -81,9 +81,7 @@ void TransitionScene::finish() {
   out_ = nullptr;
 }
 
-void TransitionScene::visit(DrawContext& ctx, const AffineTransform&, bool) {
-  drawTransition(ctx);
-}
+void TransitionScene::visit(DrawContext& ctx, const AffineTransform&, bool) { drawTransition(ctx); }
 
 void TransitionScene::drawTransition(DrawContext& ctx) {
   if (out_) out_->visit(ctx);

@@ -13,9 +13,9 @@ struct Scheduler::Entry {
   std::string key;
   double interval = 0;
   double delay = 0;
-  double elapsed = 0;      // since the last firing (or the start)
-  uint64_t repeat = 0;     // firings left after the next one
-  bool useDelay = false;   // the first firing waits for `delay` rather than `interval`
+  double elapsed = 0;     // since the last firing (or the start)
+  uint64_t repeat = 0;    // firings left after the next one
+  bool useDelay = false;  // the first firing waits for `delay` rather than `interval`
   int priority = 0;
   uint64_t sequence = 0;
   uint64_t scheduledIn = 0;  // step index during which it was scheduled
@@ -26,8 +26,8 @@ struct Scheduler::Entry {
 Scheduler::Scheduler() = default;
 Scheduler::~Scheduler() = default;
 
-void Scheduler::schedule(Callback callback, Ref* target, const std::string& key, float interval, uint64_t repeat,
-                         float delay, bool paused) {
+void Scheduler::schedule(Callback callback, Ref* target, const std::string& key, float interval,
+                         uint64_t repeat, float delay, bool paused) {
   if (!callback) {
     logf(LogLevel::Warn, "scheduler", "schedule '%s': empty callback ignored", key.c_str());
     return;
@@ -150,16 +150,22 @@ void Scheduler::unscheduleAll() {
 
 void Scheduler::pauseTarget(Ref* target) {
   pausedTargets_.insert(target);
-  for (auto& e : updates_) if (e->target == target) e->paused = true;
-  for (auto& e : pendingUpdates_) if (e->target == target) e->paused = true;
-  for (auto& e : timers_) if (e->target == target) e->paused = true;
+  for (auto& e : updates_)
+    if (e->target == target) e->paused = true;
+  for (auto& e : pendingUpdates_)
+    if (e->target == target) e->paused = true;
+  for (auto& e : timers_)
+    if (e->target == target) e->paused = true;
 }
 
 void Scheduler::resumeTarget(Ref* target) {
   pausedTargets_.erase(target);
-  for (auto& e : updates_) if (e->target == target) e->paused = false;
-  for (auto& e : pendingUpdates_) if (e->target == target) e->paused = false;
-  for (auto& e : timers_) if (e->target == target) e->paused = false;
+  for (auto& e : updates_)
+    if (e->target == target) e->paused = false;
+  for (auto& e : pendingUpdates_)
+    if (e->target == target) e->paused = false;
+  for (auto& e : timers_)
+    if (e->target == target) e->paused = false;
 }
 
 bool Scheduler::isTargetPaused(const Ref* target) const { return pausedTargets_.count(target) > 0; }
@@ -179,8 +185,12 @@ namespace {
 // Holds the target alive while its callback runs (the callback may release its last owner).
 struct Hold {
   Ref* r;
-  explicit Hold(Ref* x) : r(x) { if (r) r->retain(); }
-  ~Hold() { if (r) r->release(); }
+  explicit Hold(Ref* x) : r(x) {
+    if (r) r->retain();
+  }
+  ~Hold() {
+    if (r) r->release();
+  }
 };
 }  // namespace
 

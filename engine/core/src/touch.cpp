@@ -117,8 +117,10 @@ void TouchDispatcher::setPriority(TouchHandler* handler, int priority) {
     // Re-registering keeps the dispatch under way consistent.
     bool targeted = h->targeted, swallows = h->swallows;
     removeHandler(handler);
-    if (targeted) addTargetedHandler(handler, priority, swallows);
-    else addStandardHandler(handler, priority);
+    if (targeted)
+      addTargetedHandler(handler, priority, swallows);
+    else
+      addStandardHandler(handler, priority);
     return;
   }
   auto& list = h->targeted ? targeted_ : standard_;
@@ -239,10 +241,17 @@ void TouchDispatcher::dispatch(Phase phase, std::span<const TouchPoint> points) 
         Handler* h = slot->claimedBy[i];
         if (h->dead) continue;
         switch (phase) {
-          case Phase::Moved: h->handler->onTouchMoved(t); break;
-          case Phase::Ended: h->handler->onTouchEnded(t); break;
-          case Phase::Cancelled: h->handler->onTouchCancelled(t); break;
-          case Phase::Began: break;
+          case Phase::Moved:
+            h->handler->onTouchMoved(t);
+            break;
+          case Phase::Ended:
+            h->handler->onTouchEnded(t);
+            break;
+          case Phase::Cancelled:
+            h->handler->onTouchCancelled(t);
+            break;
+          case Phase::Began:
+            break;
         }
       }
     }
@@ -261,10 +270,18 @@ void TouchDispatcher::dispatch(Phase phase, std::span<const TouchPoint> points) 
       Handler* h = standard_[i];
       if (h->dead) continue;
       switch (phase) {
-        case Phase::Began: h->handler->onTouchesBegan(list); break;
-        case Phase::Moved: h->handler->onTouchesMoved(list); break;
-        case Phase::Ended: h->handler->onTouchesEnded(list); break;
-        case Phase::Cancelled: h->handler->onTouchesCancelled(list); break;
+        case Phase::Began:
+          h->handler->onTouchesBegan(list);
+          break;
+        case Phase::Moved:
+          h->handler->onTouchesMoved(list);
+          break;
+        case Phase::Ended:
+          h->handler->onTouchesEnded(list);
+          break;
+        case Phase::Cancelled:
+          h->handler->onTouchesCancelled(list);
+          break;
       }
     }
   }

@@ -44,8 +44,8 @@ class ActionTest : public ::testing::Test {
 
 TEST_F(ActionTest, DelaysThenCallbackFireOnTheEighteenthStep) {
   int calls = 0;
-  node->runAction(
-      Sequence::create({DelayTime::create(0.2f), DelayTime::create(0.1f), CallFunc::create([&] { ++calls; })}));
+  node->runAction(Sequence::create(
+      {DelayTime::create(0.2f), DelayTime::create(0.1f), CallFunc::create([&] { ++calls; })}));
   EXPECT_EQ(stepsWhere(40, calls), std::vector<int>{18});
 }
 
@@ -57,18 +57,24 @@ TEST_F(ActionTest, CompositesCallBackOnTheStepTheyAreDue) {
   };
   const Case cases[] = {
       {"callback first fires on the first step",
-       [](auto cb) { return Sequence::create({CallFunc::create(cb), DelayTime::create(1.0f)}); },
+       [](auto cb) {
+         return Sequence::create({CallFunc::create(cb), DelayTime::create(1.0f)});
+       },
        {1}},
       {"move of 0.5 s then callback",
-       [](auto cb) { return Sequence::create({MoveBy::create(0.5f, {10, 0}), CallFunc::create(cb)}); },
+       [](auto cb) {
+         return Sequence::create({MoveBy::create(0.5f, {10, 0}), CallFunc::create(cb)});
+       },
        {30}},
       {"zero-length move then callback (a jump)",
-       [](auto cb) { return Sequence::create({MoveTo::create(0, {5, 5}), CallFunc::create(cb)}); },
+       [](auto cb) {
+         return Sequence::create({MoveTo::create(0, {5, 5}), CallFunc::create(cb)});
+       },
        {1}},
       {"spawn lasts as long as its longest action",
        [](auto cb) {
-         return Sequence::create({Spawn::create({DelayTime::create(0.1f), DelayTime::create(0.4f)}),
-                                  CallFunc::create(cb)});
+         return Sequence::create(
+             {Spawn::create({DelayTime::create(0.1f), DelayTime::create(0.4f)}), CallFunc::create(cb)});
        },
        {24}},
       {"callbacks between delays",
@@ -78,7 +84,9 @@ TEST_F(ActionTest, CompositesCallBackOnTheStepTheyAreDue) {
        },
        {15, 30, 45}},
       {"repeat three times",
-       [](auto cb) { return Repeat::create(Sequence::create({DelayTime::create(0.1f), CallFunc::create(cb)}), 3); },
+       [](auto cb) {
+         return Repeat::create(Sequence::create({DelayTime::create(0.1f), CallFunc::create(cb)}), 3);
+       },
        {6, 12, 18}},
       {"repeat forever",
        [](auto cb) {
@@ -91,7 +99,9 @@ TEST_F(ActionTest, CompositesCallBackOnTheStepTheyAreDue) {
        },
        {30}},
       {"callback inside a spawn",
-       [](auto cb) { return Spawn::create({DelayTime::create(0.5f), CallFunc::create(cb)}); },
+       [](auto cb) {
+         return Spawn::create({DelayTime::create(0.5f), CallFunc::create(cb)});
+       },
        {1}},
   };
   for (const Case& c : cases) {
@@ -141,9 +151,12 @@ TEST_F(ActionTest, EasingsFollowTheirFormulasAtSamplePoints) {
     std::function<double(double)> curve;
   };
   const Case cases[] = {
-      {"ease in 2", [](auto* a) { return EaseIn::create(a, 2.0f); }, [](double t) { return refEaseIn(t, 2); }},
-      {"ease in 3", [](auto* a) { return EaseIn::create(a, 3.0f); }, [](double t) { return refEaseIn(t, 3); }},
-      {"ease out 2", [](auto* a) { return EaseOut::create(a, 2.0f); }, [](double t) { return refEaseOut(t, 2); }},
+      {"ease in 2", [](auto* a) { return EaseIn::create(a, 2.0f); },
+       [](double t) { return refEaseIn(t, 2); }},
+      {"ease in 3", [](auto* a) { return EaseIn::create(a, 3.0f); },
+       [](double t) { return refEaseIn(t, 3); }},
+      {"ease out 2", [](auto* a) { return EaseOut::create(a, 2.0f); },
+       [](double t) { return refEaseOut(t, 2); }},
       {"ease in-out 2", [](auto* a) { return EaseInOut::create(a, 2.0f); },
        [](double t) { return refEaseInOut(t, 2); }},
       {"ease in-out 3", [](auto* a) { return EaseInOut::create(a, 3.0f); },
@@ -178,6 +191,25 @@ TEST_F(ActionTest, BackOutOvershootsAndSettles) {
   }
   EXPECT_GT(peak, 1.05f);
   EXPECT_EQ(node->getScale(), 1.0f);
+}
+
+TEST_F(ActionTest, RotateToTakesTheShorterWayRound) {
+  struct Case {
+    float from, to, halfway;
+  };
+  const Case cases[] = {{350, 10, 360}, {10, 350, 0}, {0, 90, 45}, {0, 270, -45}, {720, 30, 15}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.from) + " -> " + std::to_string(c.to));
+    Node* n = Node::create();
+    scene->addChild(n);
+    n->setRotation(c.from);
+    n->runAction(RotateTo::create(0.5f, c.to));
+    steps(15);
+    EXPECT_NEAR(n->getRotation(), c.halfway, 1e-3);
+    steps(15);
+    EXPECT_NEAR(std::fmod(n->getRotation() + 720.0f, 360.0f), std::fmod(c.to, 360.0f), 1e-3);
+    n->removeFromParent();
+  }
 }
 
 TEST_F(ActionTest, StoppingByTagStopsOnlyThatAction) {
@@ -244,9 +276,10 @@ TEST_F(ActionTest, HugeRepeatCountsDoNotOverflow) {
 
 TEST_F(ActionTest, ALongStepCarriesThroughASequence) {
   std::vector<std::string> log;
-  node->runAction(Sequence::create({DelayTime::create(0.1f), CallFunc::create([&] { log.push_back("a"); }),
-                                    MoveBy::create(0.2f, {100, 0}), CallFunc::create([&] { log.push_back("b"); }),
-                                    DelayTime::create(1.0f), CallFunc::create([&] { log.push_back("c"); })}));
+  node->runAction(
+      Sequence::create({DelayTime::create(0.1f), CallFunc::create([&] { log.push_back("a"); }),
+                        MoveBy::create(0.2f, {100, 0}), CallFunc::create([&] { log.push_back("b"); }),
+                        DelayTime::create(1.0f), CallFunc::create([&] { log.push_back("c"); })}));
   Director::instance().step(0.2);  // past the first delay, half of the move
   EXPECT_EQ(log, std::vector<std::string>{"a"});
   EXPECT_NEAR(node->getPositionX(), 50, 1e-3);
@@ -350,8 +383,9 @@ TEST_F(ActionTest, GameDefinedActionsGetStartUpdateAndStop) {
 
 TEST_F(ActionTest, ACallbackMayStopItsOwnSequenceOrRemoveItsNode) {
   int after = 0;
-  node->runAction(Sequence::create({DelayTime::create(0.1f), CallFuncN::create([](Node* n) { n->stopAllActions(); }),
-                                    CallFunc::create([&] { ++after; })}));
+  node->runAction(
+      Sequence::create({DelayTime::create(0.1f), CallFuncN::create([](Node* n) { n->stopAllActions(); }),
+                        CallFunc::create([&] { ++after; })}));
   steps(20);
   EXPECT_EQ(after, 0);
   EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
@@ -362,7 +396,8 @@ TEST_F(ActionTest, ACallbackMayStopItsOwnSequenceOrRemoveItsNode) {
   };
   Node* m = create<Mortal>();
   scene->addChild(m);
-  m->runAction(Sequence::create({DelayTime::create(0.1f), RemoveSelf::create(), CallFunc::create([&] { ++after; })}));
+  m->runAction(
+      Sequence::create({DelayTime::create(0.1f), RemoveSelf::create(), CallFunc::create([&] { ++after; })}));
   m->runAction(RotateBy::create(1.0f, 90));
   steps(6);
   EXPECT_EQ(deaths, 1);

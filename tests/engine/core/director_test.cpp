@@ -1,10 +1,11 @@
+#include "engine/director.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "engine/director.h"
 #include "engine/layer.h"
 
 using namespace engine;
@@ -105,23 +106,54 @@ TEST_F(DirectorTest, SceneStackHooksFireInTheDocumentedOrder) {
     dir.pushScene(scene("C"));
   };
   const Case cases[] = {
-      {"push", runA, [&] { dir.pushScene(scene("B")); }, 1,
-       {"1:A.exitStart", "1:A.exit", "1:B.enter", "1:B.enterDone"}, 2},
-      {"pop", runAB, [&] { dir.popScene(); }, 1,
-       {"1:B.exitStart", "1:B.exit", "1:B.cleanup", "1:A.enter", "1:A.enterDone"}, 1},
-      {"pop to root", runABC, [&] { dir.popToRootScene(); }, 1,
-       {"1:C.exitStart", "1:C.exit", "1:C.cleanup", "1:A.enter", "1:A.enterDone", "1:B.cleanup"}, 1},
-      {"replace", runA, [&] { dir.replaceScene(scene("B")); }, 1,
-       {"1:A.exitStart", "1:A.exit", "1:A.cleanup", "1:B.enter", "1:B.enterDone"}, 1},
-      {"replace with a 0.5 s transition", runA,
-       [&] { dir.replaceScene(TransitionScene::create(0.5f, scene("B"))); }, 40,
-       {"1:A.exitStart", "1:B.enter", "31:A.exit", "31:A.cleanup", "31:B.enterDone"}, 1},
-      {"push with a transition", runA, [&] { dir.pushScene(TransitionScene::create(0.2f, scene("B"))); }, 20,
-       {"1:A.exitStart", "1:B.enter", "13:A.exit", "13:B.enterDone"}, 2},
-      {"pop with a transition", runAB, [&] { dir.popScene(over(0.2f)); }, 20,
-       {"1:B.exitStart", "1:A.enter", "13:B.exit", "13:B.cleanup", "13:A.enterDone"}, 1},
-      {"pop to root with a transition", runABC, [&] { dir.popToRootScene(over(1.0f)); }, 70,
-       {"1:C.exitStart", "1:A.enter", "1:B.cleanup", "61:C.exit", "61:C.cleanup", "61:A.enterDone"}, 1},
+      {"push",
+       runA,
+       [&] { dir.pushScene(scene("B")); },
+       1,
+       {"1:A.exitStart", "1:A.exit", "1:B.enter", "1:B.enterDone"},
+       2},
+      {"pop",
+       runAB,
+       [&] { dir.popScene(); },
+       1,
+       {"1:B.exitStart", "1:B.exit", "1:B.cleanup", "1:A.enter", "1:A.enterDone"},
+       1},
+      {"pop to root",
+       runABC,
+       [&] { dir.popToRootScene(); },
+       1,
+       {"1:C.exitStart", "1:C.exit", "1:C.cleanup", "1:A.enter", "1:A.enterDone", "1:B.cleanup"},
+       1},
+      {"replace",
+       runA,
+       [&] { dir.replaceScene(scene("B")); },
+       1,
+       {"1:A.exitStart", "1:A.exit", "1:A.cleanup", "1:B.enter", "1:B.enterDone"},
+       1},
+      {"replace with a 0.5 s transition",
+       runA,
+       [&] { dir.replaceScene(TransitionScene::create(0.5f, scene("B"))); },
+       40,
+       {"1:A.exitStart", "1:B.enter", "31:A.exit", "31:A.cleanup", "31:B.enterDone"},
+       1},
+      {"push with a transition",
+       runA,
+       [&] { dir.pushScene(TransitionScene::create(0.2f, scene("B"))); },
+       20,
+       {"1:A.exitStart", "1:B.enter", "13:A.exit", "13:B.enterDone"},
+       2},
+      {"pop with a transition",
+       runAB,
+       [&] { dir.popScene(over(0.2f)); },
+       20,
+       {"1:B.exitStart", "1:A.enter", "13:B.exit", "13:B.cleanup", "13:A.enterDone"},
+       1},
+      {"pop to root with a transition",
+       runABC,
+       [&] { dir.popToRootScene(over(1.0f)); },
+       70,
+       {"1:C.exitStart", "1:A.enter", "1:B.cleanup", "61:C.exit", "61:C.cleanup", "61:A.enterDone"},
+       1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -172,8 +204,9 @@ TEST_F(DirectorTest, AChangeDuringATransitionFinishesItFirst) {
   hookLog.clear();
   d.replaceScene(scene("C"));
   steps(1);
-  EXPECT_EQ(hookLog, (std::vector<std::string>{"11:A.exit", "11:A.cleanup", "11:B.enterDone", "11:B.exitStart",
-                                               "11:B.exit", "11:B.cleanup", "11:C.enter", "11:C.enterDone"}));
+  EXPECT_EQ(hookLog,
+            (std::vector<std::string>{"11:A.exit", "11:A.cleanup", "11:B.enterDone", "11:B.exitStart",
+                                      "11:B.exit", "11:B.cleanup", "11:C.enter", "11:C.enterDone"}));
 }
 
 TEST_F(DirectorTest, ChangesRequestedInACallbackApplyAtTheEndOfTheStep) {
@@ -182,10 +215,13 @@ TEST_F(DirectorTest, ChangesRequestedInACallbackApplyAtTheEndOfTheStep) {
   steps(1);
   hookLog.clear();
   base = d.getTotalFrames();
-  a->scheduleOnce("go", [&](float) {
-    d.replaceScene(scene("B"));
-    note("callback done");
-  }, 0);
+  a->scheduleOnce(
+      "go",
+      [&](float) {
+        d.replaceScene(scene("B"));
+        note("callback done");
+      },
+      0);
   a->schedule("later", [&](float) { note("A.later"); });
   steps(1);
   EXPECT_EQ(hookLog, (std::vector<std::string>{"1:callback done", "1:A.later", "1:A.exitStart", "1:A.exit",

@@ -1,3 +1,5 @@
+#include "engine/node.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -6,7 +8,6 @@
 #include "engine/action_interval.h"
 #include "engine/director.h"
 #include "engine/layer.h"
-#include "engine/node.h"
 
 using namespace engine;
 
@@ -247,8 +248,8 @@ TEST(NodeTest, LifeCycleHooksReachChildrenAndNodesAddedToARunningScene) {
 
   log.clear();
   parent->removeFromParent();
-  EXPECT_EQ(log, (std::vector<std::string>{"c.exitStart", "late.exitStart", "p.exitStart", "c.exit", "late.exit",
-                                           "p.exit"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"c.exitStart", "late.exitStart", "p.exitStart", "c.exit",
+                                           "late.exit", "p.exit"}));
   EXPECT_FALSE(parent->isRunning());
   Director::instance().reset();
 }

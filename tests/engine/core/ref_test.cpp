@@ -1,8 +1,9 @@
+#include "engine/ref.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/director.h"
 #include "engine/node.h"
-#include "engine/ref.h"
 
 using namespace engine;
 

@@ -84,7 +84,8 @@ TEST_F(SchedulerTest, IntervalsDelaysAndRepeatsLandOnExactSteps) {
     SCOPED_TRACE(c.name);
     Node* n = addNode();
     int count = 0;
-    n->schedule("t", [&count](float) { ++count; }, c.interval, c.repeat, c.delay);
+    n->schedule(
+        "t", [&count](float) { ++count; }, c.interval, c.repeat, c.delay);
     EXPECT_EQ(firingsOver(200, count), c.expected);
     n->removeFromParent();
   }
@@ -93,7 +94,8 @@ TEST_F(SchedulerTest, IntervalsDelaysAndRepeatsLandOnExactSteps) {
 TEST_F(SchedulerTest, ALongStepFiresOnceAndKeepsTheRhythm) {
   Node* n = addNode();
   std::vector<float> dts;
-  n->schedule("t", [&](float dt) { dts.push_back(dt); }, 0.5f);
+  n->schedule(
+      "t", [&](float dt) { dts.push_back(dt); }, 0.5f);
   Director::instance().step(1.2);  // covers two intervals: one firing, 0.2 s carried
   ASSERT_EQ(dts.size(), 1u);
   EXPECT_NEAR(dts[0], 1.2, 1e-6);
@@ -130,7 +132,8 @@ TEST_F(SchedulerTest, ACallbackMayUnscheduleItselfAndOthersDuringTheStep) {
 TEST_F(SchedulerTest, TimersScheduledDuringAStepStartWithTheNextStep) {
   Node* n = addNode();
   int inner = 0;
-  n->scheduleOnce("outer", [&](float) { n->schedule("inner", [&](float) { ++inner; }); }, 0);
+  n->scheduleOnce(
+      "outer", [&](float) { n->schedule("inner", [&](float) { ++inner; }); }, 0);
   Director::instance().step();
   EXPECT_EQ(inner, 0);
   Director::instance().step();
@@ -143,9 +146,12 @@ TEST_F(SchedulerTest, PausingANodePausesExactlyItsTimersAndResumingContinues) {
   Node* child = Node::create();
   paused->addChild(child);
   int p = 0, o = 0, c = 0;
-  paused->schedule("t", [&](float) { ++p; }, 0.5f);
-  other->schedule("t", [&](float) { ++o; }, 0.5f);
-  child->schedule("t", [&](float) { ++c; }, 0.5f);
+  paused->schedule(
+      "t", [&](float) { ++p; }, 0.5f);
+  other->schedule(
+      "t", [&](float) { ++o; }, 0.5f);
+  child->schedule(
+      "t", [&](float) { ++c; }, 0.5f);
   for (int i = 0; i < 20; ++i) Director::instance().step();
   paused->pause();
   EXPECT_TRUE(paused->isPaused());
@@ -203,8 +209,10 @@ TEST_F(SchedulerTest, MemberFunctionsAreKeyedByTheMember) {
 TEST_F(SchedulerTest, SchedulingAnExistingKeyReplacesTheTimer) {
   Node* n = addNode();
   int first = 0, second = 0;
-  n->schedule("t", [&](float) { ++first; }, 0.1f);
-  n->schedule("t", [&](float) { ++second; }, 0.5f);
+  n->schedule(
+      "t", [&](float) { ++first; }, 0.1f);
+  n->schedule(
+      "t", [&](float) { ++second; }, 0.5f);
   for (int i = 0; i < 30; ++i) Director::instance().step();
   EXPECT_EQ(first, 0);
   EXPECT_EQ(second, 1);

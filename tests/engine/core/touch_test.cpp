@@ -1,3 +1,5 @@
+#include "engine/touch.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -6,7 +8,6 @@
 
 #include "engine/director.h"
 #include "engine/layer.h"
-#include "engine/touch.h"
 
 using namespace engine;
 
@@ -49,7 +50,8 @@ class TouchTest : public ::testing::Test {
 };
 
 TEST_F(TouchTest, TargetedHandlersAreOfferedByPriorityAndAClaimSwallows) {
-  Probe screen("screen", true), tile("tile", false), popup("popup", false), header("header", false), all("all");
+  Probe screen("screen", true), tile("tile", false), popup("popup", false), header("header", false),
+      all("all");
   Probe tile2("tile2", false);
   dispatcher.addTargetedHandler(&screen, -200, true);
   dispatcher.addTargetedHandler(&tile, -240, true);
@@ -60,8 +62,9 @@ TEST_F(TouchTest, TargetedHandlersAreOfferedByPriorityAndAClaimSwallows) {
   dispatcher.touchBegan(1, {10, 10});
   dispatcher.touchMoved(1, {12, 10});
   dispatcher.touchEnded(1, {12, 10});
-  EXPECT_EQ(touchLog, (std::vector<std::string>{"popup.began1", "tile.began1", "tile2.began1", "header.began1",
-                                                "screen.began1", "screen.moved1", "screen.ended1"}));
+  EXPECT_EQ(touchLog,
+            (std::vector<std::string>{"popup.began1", "tile.began1", "tile2.began1", "header.began1",
+                                      "screen.began1", "screen.moved1", "screen.ended1"}));
 }
 
 TEST_F(TouchTest, UnswallowedTouchesReachTheStandardHandlers) {
@@ -87,9 +90,9 @@ TEST_F(TouchTest, OnlyClaimersGetMovesAndEndsAndEachTouchIsRoutedAlone) {
   dispatcher.touchesBegan(two);
   dispatcher.touchesMoved(two);
   dispatcher.touchesEnded(two);
-  EXPECT_EQ(touchLog, (std::vector<std::string>{"button.began1", "button.began2", "all.all-began 2",
-                                                "button.moved1", "all.all-moved 2", "button.ended1",
-                                                "all.all-ended 2"}));
+  EXPECT_EQ(touchLog,
+            (std::vector<std::string>{"button.began1", "button.began2", "all.all-began 2", "button.moved1",
+                                      "all.all-moved 2", "button.ended1", "all.all-ended 2"}));
   EXPECT_EQ(dispatcher.activeTouchCount(), 0u);
 }
 
@@ -157,6 +160,16 @@ TEST_F(TouchTest, TouchesCarryTheirPoints) {
   EXPECT_EQ(r.loc, Vec2(30, 40));
   dispatcher.touchMoved(99, {0, 0});  // unknown id: ignored
   EXPECT_EQ(r.loc, Vec2(30, 40));
+}
+
+TEST_F(TouchTest, ABeganForAnIdStillDownEndsTheOldTouchFirst) {
+  Probe h("h", true);
+  dispatcher.addTargetedHandler(&h, 0, true);
+  dispatcher.touchBegan(1, {0, 0});
+  dispatcher.touchBegan(1, {5, 5});  // the host lost the "up"
+  dispatcher.touchEnded(1, {5, 5});
+  EXPECT_EQ(touchLog, (std::vector<std::string>{"h.began1", "h.ended1", "h.began1", "h.ended1"}));
+  EXPECT_EQ(dispatcher.activeTouchCount(), 0u);
 }
 
 TEST_F(TouchTest, DisablingDispatchCancelsTouchesThatAreDown) {

@@ -43,8 +43,8 @@ class DrawContext {
 
   /// Draws a textured quad: `local` is the rectangle in node space, mapped by `toWorld`; `uv` is
   /// the source rectangle in texture coordinates (origin top left, 0..1). Default: two triangles.
-  virtual void drawTexturedQuad(Ref* texture, const AffineTransform& toWorld, const Rect& local, const Rect& uv,
-                                Color4B color, BlendMode mode = BlendMode::Alpha);
+  virtual void drawTexturedQuad(Ref* texture, const AffineTransform& toWorld, const Rect& local,
+                                const Rect& uv, Color4B color, BlendMode mode = BlendMode::Alpha);
   /// Fills `local` (node space, mapped by `toWorld`) with a colour. Default: two untextured triangles.
   virtual void fillRect(const AffineTransform& toWorld, const Rect& local, Color4B color,
                         BlendMode mode = BlendMode::Alpha);

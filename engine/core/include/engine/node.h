@@ -233,13 +233,15 @@ class Node : public Ref {
   void schedule(void (T::*member)(float), float interval = 0, uint64_t repeat = kRepeatForever,
                 float delay = 0) {
     T* self = static_cast<T*>(this);
-    schedule(detail::memberKey(member), [self, member](float dt) { (self->*member)(dt); }, interval, repeat,
-             delay);
+    schedule(
+        detail::memberKey(member), [self, member](float dt) { (self->*member)(dt); }, interval, repeat,
+        delay);
   }
   template <class T>
   void schedule(void (T::*member)(), float interval = 0, uint64_t repeat = kRepeatForever, float delay = 0) {
     T* self = static_cast<T*>(this);
-    schedule(detail::memberKey(member), [self, member](float) { (self->*member)(); }, interval, repeat, delay);
+    schedule(
+        detail::memberKey(member), [self, member](float) { (self->*member)(); }, interval, repeat, delay);
   }
   template <class T>
   void scheduleOnce(void (T::*member)(float), float delay) {

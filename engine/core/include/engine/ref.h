@@ -54,16 +54,29 @@ template <class T>
 class RefPtr {
  public:
   RefPtr() = default;
-  RefPtr(T* p) : p_(p) { if (p_) p_->retain(); }  // NOLINT: implicit by design
+  RefPtr(T* p) : p_(p) {
+    if (p_) p_->retain();
+  }  // NOLINT: implicit by design
   RefPtr(const RefPtr& o) : RefPtr(o.p_) {}
   RefPtr(RefPtr&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
-  ~RefPtr() { if (p_) p_->release(); }
-  RefPtr& operator=(const RefPtr& o) { reset(o.p_); return *this; }
-  RefPtr& operator=(RefPtr&& o) noexcept {
-    if (this != &o) { if (p_) p_->release(); p_ = std::exchange(o.p_, nullptr); }
+  ~RefPtr() {
+    if (p_) p_->release();
+  }
+  RefPtr& operator=(const RefPtr& o) {
+    reset(o.p_);
     return *this;
   }
-  RefPtr& operator=(T* p) { reset(p); return *this; }
+  RefPtr& operator=(RefPtr&& o) noexcept {
+    if (this != &o) {
+      if (p_) p_->release();
+      p_ = std::exchange(o.p_, nullptr);
+    }
+    return *this;
+  }
+  RefPtr& operator=(T* p) {
+    reset(p);
+    return *this;
+  }
   /// Retains `p` (if any), then releases the old object.
   void reset(T* p = nullptr) {
     if (p) p->retain();

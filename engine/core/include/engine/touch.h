@@ -95,10 +95,22 @@ class TouchDispatcher {
   void touchesEnded(std::span<const TouchPoint> touches);
   void touchesCancelled(std::span<const TouchPoint> touches);
   /// One-touch conveniences.
-  void touchBegan(int id, Vec2 p) { TouchPoint t{id, p}; touchesBegan({&t, 1}); }
-  void touchMoved(int id, Vec2 p) { TouchPoint t{id, p}; touchesMoved({&t, 1}); }
-  void touchEnded(int id, Vec2 p) { TouchPoint t{id, p}; touchesEnded({&t, 1}); }
-  void touchCancelled(int id, Vec2 p) { TouchPoint t{id, p}; touchesCancelled({&t, 1}); }
+  void touchBegan(int id, Vec2 p) {
+    TouchPoint t{id, p};
+    touchesBegan({&t, 1});
+  }
+  void touchMoved(int id, Vec2 p) {
+    TouchPoint t{id, p};
+    touchesMoved({&t, 1});
+  }
+  void touchEnded(int id, Vec2 p) {
+    TouchPoint t{id, p};
+    touchesEnded({&t, 1});
+  }
+  void touchCancelled(int id, Vec2 p) {
+    TouchPoint t{id, p};
+    touchesCancelled({&t, 1});
+  }
 
   /// Touches currently down.
   std::size_t activeTouchCount() const;
@@ -115,7 +127,7 @@ class TouchDispatcher {
   std::vector<Handler*> targeted_;
   std::vector<Handler*> standard_;
   std::vector<Handler*> pending_;
-  std::vector<Slot*> slots_;       // touches that are down (stable addresses)
+  std::vector<Slot*> slots_;  // touches that are down (stable addresses)
   std::vector<Slot*> freeSlots_;
   TouchList scratch_;
   std::vector<Slot*> eventSlots_;
