@@ -1,0 +1,92 @@
+// Links and the community page go to the desktop's opener, spawned without a shell.
+#include <gtest/gtest.h>
+
+#include "host_fixture.h"
+
+namespace hosttest {
+namespace {
+
+class HostLinksTest : public HostTest {
+ protected:
+  void SetUp() override {
+    HostTest::SetUp();
+    argvFile_ = root_ + "/opener-argv";
+    standIn("tolpi-test-opener", argvFile_);
+    const char* path = std::getenv("PATH");
+    ::setenv("PATH", (root_ + "/bin:" + (path ? path : "/usr/bin:/bin")).c_str(), 1);
+  }
+  desktop::DesktopHostConfig withOpener() const {
+    auto c = config();
+    c.opener = "tolpi-test-opener";  // found on PATH, as xdg-open would be
+    return c;
+  }
+  std::string argvFile_;
+};
+
+TEST_F(HostLinksTest, ShellCharactersReachTheOpenerAsOneUnchangedArgument) {
+  const std::string pwned = root_ + "/pwned";
+  const std::vector<std::string> urls = {
+      "https://x.test/a?b=1&c=$(touch " + pwned + ");d`touch " + pwned + "`",
+      "https://x.test/it's \"quoted\" ; touch " + pwned + " | cat > " + pwned + " \\ *",
+      "https://x.test/改行\nと\tタブ",
+  };
+  for (const std::string& url : urls) {
+    SCOPED_TRACE(url);
+    std::filesystem::remove(argvFile_);
+    desktop::DesktopHost host(withOpener());
+    host.openURL(url);
+    waitForChildren(host);
+    EXPECT_EQ(argvFrom(argvFile_), (std::vector<std::string>{url}));
+    EXPECT_FALSE(std::filesystem::exists(pwned)) << "a shell ran the link";
+  }
+}
+
+TEST_F(HostLinksTest, TheCommunityPageIsASetting) {
+  auto c = withOpener();
+  c.communityUrl = "https://community.example/tolpi?from=desktop&v=1";
+  desktop::DesktopHost host(c);
+  host.openLobi();
+  waitForChildren(host);
+  EXPECT_EQ(argvFrom(argvFile_), (std::vector<std::string>{c.communityUrl}));
+}
+
+TEST_F(HostLinksTest, LinksThatAreNotLinksOpenNothing) {
+  desktop::DesktopHost host(withOpener());
+  for (const std::string& url : {std::string(), std::string("--help"), std::string("-e sh")}) {
+    host.openURL(url);
+    EXPECT_EQ(host.runningChildren(), 0u) << url;
+  }
+  EXPECT_FALSE(std::filesystem::exists(argvFile_));
+}
+
+TEST_F(HostLinksTest, AMissingOpenerIsLoggedAndTheGameGoesOn) {
+  auto c = config();
+  c.opener = root_ + "/bin/no-such-opener";
+  desktop::DesktopHost host(c);
+  host.openURL("https://x.test/");
+  EXPECT_EQ(host.runningChildren(), 0u);
+  c.opener = "";
+  desktop::DesktopHost quiet(c);
+  quiet.openURL("https://x.test/");
+  EXPECT_EQ(quiet.runningChildren(), 0u);
+}
+
+TEST_F(HostLinksTest, AFailingOpenerIsReapedWithoutBlocking) {
+  // The stand-in runs until the test lets it go: an update() that waited for it would never return.
+  const std::string go = root_ + "/go";
+  const std::string slow = root_ + "/bin/slow-opener";
+  writeAll(slow, "#!/bin/sh\nwhile [ ! -e '" + go + "' ]; do sleep 0.01; done\nexit 3\n");
+  ::chmod(slow.c_str(), 0755);
+  auto c = config();
+  c.opener = slow;
+  desktop::DesktopHost host(c);
+  host.openURL("https://x.test/");
+  host.update();
+  host.update();
+  EXPECT_EQ(host.runningChildren(), 1u);
+  writeAll(go, "");
+  waitForChildren(host);
+}
+
+}  // namespace
+}  // namespace hosttest

@@ -1,0 +1,157 @@
+// Local reminders: kept in a file of the data folder, one per id, shown through the notifier when due.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/log.h"
+#include "host/LocalNotificationNativeBridge.h"
+#include "host_fixture.h"
+
+namespace hosttest {
+namespace {
+
+using Json = nlohmann::json;
+
+class HostRemindersTest : public HostTest {
+ protected:
+  void SetUp() override {
+    HostTest::SetUp();
+    argvFile_ = root_ + "/notifier-argv";
+    notifier_ = standIn("notifier", argvFile_);
+  }
+  desktop::DesktopHostConfig withNotifier() const {
+    auto c = config();
+    c.notifier = notifier_;
+    return c;
+  }
+  Json file() const { return Json::parse(readAll(dataDir() + "/reminders.json")); }
+  std::string argvFile_;
+  std::string notifier_;
+};
+
+TEST_F(HostRemindersTest, OneEntryPerIdAndCancelRemovesIt) {
+  desktop::DesktopHost host(config());
+  host.showLocalNotification("冒険ポイントが満タンになったよ！", 3600, 1);
+  host.showLocalNotification("おなかすいたよー！", 86400, 2);
+  clock_->advance(10);
+  host.showLocalNotification("冒険ポイントが満タンになったよ！(2)", 7200, 1);
+
+  Json saved = file();
+  ASSERT_EQ(saved["reminders"].size(), 2u);
+  EXPECT_EQ(saved["reminders"][0], (Json{{"id", 1}, {"text", "冒険ポイントが満タンになったよ！(2)"}, {"due", kStart + 7210}}));
+  EXPECT_EQ(saved["reminders"][1], (Json{{"id", 2}, {"text", "おなかすいたよー！"}, {"due", kStart + 86400}}));
+
+  host.cancelLocalNotification(1);
+  host.cancelLocalNotification(99);  // never scheduled
+  saved = file();
+  ASSERT_EQ(saved["reminders"].size(), 1u);
+  EXPECT_EQ(saved["reminders"][0]["id"], 2);
+  EXPECT_EQ(host.reminders().count(1), 0u);
+}
+
+TEST_F(HostRemindersTest, DueTimesAre64BitAndSurviveANewHost) {
+  clock_->set(int64_t{4102444800});  // 2100-01-01, past the 32-bit wrap
+  {
+    desktop::DesktopHost host(config());
+    host.showLocalNotification("おなかすいたぁ", 1728000, 3);
+  }
+  desktop::DesktopHost again(config());
+  ASSERT_EQ(again.reminders().count(3), 1u);
+  EXPECT_EQ(again.reminders().at(3).due, int64_t{4102444800} + 1728000);
+  EXPECT_EQ(again.reminders().at(3).text, "おなかすいたぁ");
+}
+
+TEST_F(HostRemindersTest, ADueReminderReachesTheNotifierOnceAndLeavesTheFile) {
+  desktop::DesktopHost host(withNotifier());
+  host.showLocalNotification("おなかすいたよー！ $(touch x) `id`", 60, 2);
+  clock_->advance(59);
+  host.update();
+  EXPECT_EQ(host.runningChildren(), 0u) << "not due yet";
+
+  clock_->advance(1);
+  host.update();
+  waitForChildren(host);
+  EXPECT_EQ(argvFrom(argvFile_), (std::vector<std::string>{"トルピ", "おなかすいたよー！ $(touch x) `id`"}));
+  EXPECT_TRUE(host.reminders().empty());
+  EXPECT_TRUE(file()["reminders"].empty());
+
+  std::filesystem::remove(argvFile_);
+  clock_->advance(5);
+  host.update();
+  EXPECT_EQ(host.runningChildren(), 0u) << "shown once";
+}
+
+TEST_F(HostRemindersTest, CheckedAtMostOncePerClockSecond) {
+  desktop::DesktopHost host(withNotifier());  // checks at start, at kStart
+  host.showLocalNotification("now", 0, 1);
+  host.update();
+  EXPECT_EQ(host.reminders().size(), 1u) << "this second was already checked";
+  clock_->advance(1);
+  host.update();
+  EXPECT_TRUE(host.reminders().empty());
+  waitForChildren(host);
+}
+
+TEST_F(HostRemindersTest, RemindersDueWhileTheGameWasClosedAreShownAtStart) {
+  {
+    desktop::DesktopHost host(config());
+    host.showLocalNotification("冒険ポイントが満タンになったよ！", 3600, 1);
+    host.showLocalNotification("おなかすいたよー！", 86400, 2);
+  }
+  clock_->advance(7200);
+  desktop::DesktopHost host(withNotifier());
+  EXPECT_EQ(host.reminders().count(1), 0u);
+  EXPECT_EQ(host.reminders().count(2), 1u);
+  waitForChildren(host);
+  EXPECT_EQ(argvFrom(argvFile_), (std::vector<std::string>{"トルピ", "冒険ポイントが満タンになったよ！"}));
+}
+
+TEST_F(HostRemindersTest, WithoutANotifierADueReminderIsLoggedAndDropped) {
+  std::vector<std::string> lines;
+  engine::setLogSink([&](engine::LogLevel, const std::string& tag, const std::string& message) {
+    if (tag == "host") lines.push_back(message);
+  });
+  auto c = config();
+  c.notifier = root_ + "/bin/missing-notifier";
+  desktop::DesktopHost host(c);
+  host.showLocalNotification("おなかすいたよー！", 1, 2);
+  clock_->advance(1);
+  host.update();
+  engine::setLogSink(nullptr);
+  EXPECT_TRUE(host.reminders().empty());
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                          [](const std::string& l) { return l.find("おなかすいたよー！") != l.npos; }));
+}
+
+TEST_F(HostRemindersTest, AnUnreadableFileIsSetAsideAndTheHostStartsEmpty) {
+  writeAll(dataDir() + "/reminders.json", "{\"reminders\": [ {\"id\": 1, ");
+  desktop::DesktopHost host(config());
+  EXPECT_TRUE(host.reminders().empty());
+  const auto names = filesIn(dataDir());
+  EXPECT_TRUE(std::any_of(names.begin(), names.end(),
+                          [](const std::string& n) { return n.rfind("reminders.json.unreadable-", 0) == 0; }))
+      << "the broken copy is kept";
+  host.showLocalNotification("x", 10, 1);
+  EXPECT_EQ(file()["reminders"].size(), 1u);
+}
+
+TEST_F(HostRemindersTest, MalformedEntriesAreSkippedAndTheRestKept) {
+  writeAll(dataDir() + "/reminders.json",
+           R"({"reminders": [{"id": 1, "text": "ok", "due": 99999999999}, {"id": "2", "text": "bad", "due": 1},
+                              {"id": 3, "due": 5}, 7]})");
+  desktop::DesktopHost host(config());
+  ASSERT_EQ(host.reminders().size(), 1u);
+  EXPECT_EQ(host.reminders().at(1).due, 99999999999);
+}
+
+TEST_F(HostRemindersTest, TheBridgeSchedulesThroughTheInstalledHost) {
+  desktop::DesktopHost host(config());
+  Host::install(&host);
+  LocalNotificationNativeBridge::show("おなかすいたよー！", 86400, 2);
+  LocalNotificationNativeBridge::show("おなかすいたよー！", 86400, 2);
+  Host::install(nullptr);
+  EXPECT_EQ(file()["reminders"].size(), 1u);
+}
+
+}  // namespace
+}  // namespace hosttest

@@ -1,0 +1,182 @@
+// Sharing and saving pictures into the pictures folder, the file test, and where that folder is.
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <regex>
+
+#include "host_fixture.h"
+
+namespace hosttest {
+namespace {
+
+class HostShareTest : public HostTest {
+ protected:
+  void SetUp() override {
+    HostTest::SetUp();
+    image_ = dataDir() + "/tweet_screenshot.png";
+    writeAll(image_, tinyPng());
+  }
+  /// "tolpi-YYYYmmdd-HHMMSS" of the test clock in local time.
+  std::string stem() const {
+    const std::time_t t = static_cast<std::time_t>(clock_->now());
+    std::tm local{};
+    ::localtime_r(&t, &local);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "tolpi-%Y%m%d-%H%M%S", &local);
+    return buf;
+  }
+  std::string image_;
+};
+
+TEST_F(HostShareTest, AShareSavesThePictureAndTextAsAPairAndAnswersCompleted) {
+  desktop::DesktopHost host(config());
+  const std::string text = "トルピが第二形態に進化しました！\n#トルピ https://tolpi.example.jp/";
+  host.shareToSNS(text, image_);
+  EXPECT_TRUE(posted_.empty()) << "answered on the next frame";
+
+  const std::string s = stem();
+  EXPECT_EQ(filesIn(shareDir()), (std::vector<std::string>{s + ".png", s + ".txt"}));
+  EXPECT_EQ(readAll(shareDir() + "/" + s + ".png"), tinyPng());
+  EXPECT_EQ(readAll(shareDir() + "/" + s + ".txt"), text);
+
+  host.update();
+  ASSERT_EQ(posted_.size(), 1u);
+  EXPECT_EQ(posted_[0].name, "NotifShareCallback");
+  EXPECT_EQ(posted_[0].values.at("result"), "-1");
+}
+
+TEST_F(HostShareTest, SharesInTheSameSecondNeverOverwriteEachOther) {
+  desktop::DesktopHost host(config());
+  host.shareToSNS("one", image_);
+  host.shareToSNS("two", image_);
+  host.saveToImage(image_);
+  // A leftover text of an earlier pair keeps its name taken too.
+  const std::string s = stem();
+  writeAll(shareDir() + "/" + s + "-4.txt", "old");
+  host.shareToSNS("four", image_);
+  EXPECT_EQ(filesIn(shareDir()), (std::vector<std::string>{s + "-2.png", s + "-2.txt", s + "-3.png", s + "-4.txt",
+                                                            s + "-5.png", s + "-5.txt", s + ".png", s + ".txt"}));
+  EXPECT_EQ(readAll(shareDir() + "/" + s + ".txt"), "one");
+  EXPECT_EQ(readAll(shareDir() + "/" + s + "-2.txt"), "two");
+  EXPECT_EQ(readAll(shareDir() + "/" + s + "-4.txt"), "old");
+  EXPECT_EQ(readAll(shareDir() + "/" + s + "-5.txt"), "four");
+}
+
+TEST_F(HostShareTest, FailuresAnswerZeroAndLeaveNothingBehind) {
+  const std::string notPng = dataDir() + "/fake.png";
+  writeAll(notPng, "GIF89a not a png");
+  struct Case {
+    const char* name;
+    std::string image;
+  };
+  for (const Case& c : {Case{"missing", dataDir() + "/none.png"}, Case{"not a PNG", notPng},
+                        Case{"a folder", dataDir()}}) {
+    SCOPED_TRACE(c.name);
+    posted_.clear();
+    desktop::DesktopHost host(config());
+    host.shareToSNS("text", c.image);
+    host.saveToImage(c.image);
+    host.update();
+    ASSERT_EQ(posted_.size(), 2u);
+    EXPECT_EQ(posted_[0].values.at("result"), "0");
+    EXPECT_EQ(posted_[1].name, "NotifSaveImage");
+    EXPECT_EQ(posted_[1].values.at("response"), "0");
+    EXPECT_TRUE(filesIn(shareDir()).empty());
+  }
+}
+
+TEST_F(HostShareTest, APicturesFolderThatCannotBeMadeAnswersZero) {
+  writeAll(picturesDir(), "a file where the folder should be");
+  desktop::DesktopHost host(config());
+  host.shareToSNS("text", image_);
+  host.saveToImage(image_);
+  host.update();
+  ASSERT_EQ(posted_.size(), 2u);
+  EXPECT_EQ(posted_[0].values.at("result"), "0");
+  EXPECT_EQ(posted_[1].values.at("response"), "0");
+}
+
+TEST_F(HostShareTest, SaveToImageCopiesThePictureAlone) {
+  desktop::DesktopHost host(config());
+  host.saveToImage(image_);
+  EXPECT_TRUE(posted_.empty());
+  host.update();
+  ASSERT_EQ(posted_.size(), 1u);
+  EXPECT_EQ(posted_[0].name, "NotifSaveImage");
+  EXPECT_EQ(posted_[0].values.at("response"), "1");
+  EXPECT_EQ(filesIn(shareDir()), (std::vector<std::string>{stem() + ".png"}));
+  EXPECT_EQ(readAll(shareDir() + "/" + stem() + ".png"), tinyPng());
+}
+
+TEST_F(HostShareTest, ScriptedAnswersOtherThanSuccessSaveNothing) {
+  std::map<std::string, int> script = {{"share", 0}, {"save", 0}};
+  auto c = config();
+  c.answers = [&](const std::string& kind) -> std::optional<int> {
+    auto it = script.find(kind);
+    if (it == script.end()) return std::nullopt;
+    return it->second;
+  };
+  desktop::DesktopHost host(c);
+  host.shareToSNS("cancelled", image_);
+  host.saveToImage(image_);
+  host.update();
+  ASSERT_EQ(posted_.size(), 2u);
+  EXPECT_EQ(posted_[0].values.at("result"), "0");
+  EXPECT_EQ(posted_[1].values.at("response"), "0");
+  EXPECT_TRUE(filesIn(shareDir()).empty());
+
+  script = {{"share", -1}, {"save", 1}};
+  host.shareToSNS("done", image_);
+  host.saveToImage(image_);
+  host.update();
+  ASSERT_EQ(posted_.size(), 4u);
+  EXPECT_EQ(posted_[2].values.at("result"), "-1");
+  EXPECT_EQ(posted_[3].values.at("response"), "1");
+  EXPECT_EQ(filesIn(shareDir()).size(), 3u);
+}
+
+TEST_F(HostShareTest, FileExistsIsARealTest) {
+  desktop::DesktopHost host(config());
+  EXPECT_TRUE(host.onHasFileExists(image_));
+  EXPECT_FALSE(host.onHasFileExists(dataDir() + "/none.png"));
+  EXPECT_FALSE(host.onHasFileExists(dataDir())) << "a folder is not a picture";
+  EXPECT_FALSE(host.onHasFileExists(""));
+  std::filesystem::remove(image_);
+  EXPECT_FALSE(host.onHasFileExists(image_));
+}
+
+TEST_F(HostShareTest, ThePicturesFolderFollowsTheXdgRules) {
+  const std::string home = root_ + "/home";
+  const std::string config = root_ + "/config";
+  auto userDirs = [&](const std::string& folder, const std::string& content) {
+    writeAll(folder + "/user-dirs.dirs", content);
+  };
+  userDirs(home + "/.config", "# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
+                              "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n");
+  userDirs(config, "XDG_PICTURES_DIR=\"/media/photos/my \\\"pics\\\"\"\n  # XDG_PICTURES_DIR=\"/commented\"\n"
+                   "XDG_PICTURES_DIR=relative/ignored\n");
+
+  struct Case {
+    const char* name;
+    desktop::PicturesEnv env;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"absolute variable", {"/srv/pics/", "", home}, "/srv/pics"},
+      {"relative variable ignored", {"pics", "", home}, home + "/Bilder"},
+      {"user-dirs under ~/.config", {"", "", home}, home + "/Bilder"},
+      {"XDG_CONFIG_HOME", {"", config, home}, "/media/photos/my \"pics\""},
+      {"relative XDG_CONFIG_HOME ignored", {"", "cfg", home}, home + "/Bilder"},
+      {"no user-dirs file", {"", root_ + "/empty", root_ + "/nohome"}, root_ + "/nohome/Pictures"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(desktop::resolvePicturesDir(c.env), c.expected) << c.name;
+  }
+
+  auto c = HostTest::config();
+  c.picturesDir = "/srv/pics/";
+  EXPECT_EQ(desktop::DesktopHost(c).shareDir(), "/srv/pics/Tolpi");
+}
+
+}  // namespace
+}  // namespace hosttest
