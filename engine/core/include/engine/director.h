@@ -49,8 +49,8 @@ class Director {
   void replaceScene(Scene* scene);
   /// Puts `scene` (or a transition to it) on top of the running one.
   void pushScene(Scene* scene);
-  /// Leaves the top scene and returns to the one below (nothing when only one is left... the
-  /// last scene cannot be popped: logged, ignored). `transition` wraps the scene below.
+  /// Leaves the top scene and returns to the one below; `transition` wraps the scene below.
+  /// The last scene cannot be popped (logged, ignored).
   void popScene(const TransitionFactory& transition = {});
   /// Returns to the bottom scene of the stack, leaving all others.
   void popToRootScene(const TransitionFactory& transition = {});
