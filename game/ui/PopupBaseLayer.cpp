@@ -5,6 +5,7 @@
 #include "engine/action_interval.h"
 #include "engine/director.h"
 #include "engine/log.h"
+#include "engine/sprite.h"
 
 PopupBaseLayer::PopupBaseLayer() : winSize_(engine::Director::instance().getWinSize()) {}
 
@@ -42,4 +43,17 @@ void PopupBaseLayer::growInContainer(engine::Node* container) {
   addChild(container, kContainerZOrder);
   container->setScale(0);
   container->runAction(engine::EaseBackOut::create(engine::ScaleTo::create(kAnimationSeconds, 1.0f)));
+}
+
+engine::Node* PopupBaseLayer::createContainer(float raise) {
+  const engine::Rect window(0, 0, winSize_.width, winSize_.height);
+  engine::Node* container = engine::Sprite::create("clear.png", window);
+  if (!container) {
+    container = engine::Node::create();
+    container->setContentSize(winSize_);
+    container->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+  }
+  container->setPosition(winSize_.width * 0.5f, winSize_.height * 0.5f + raise);
+  container->setTag(kContainerTag);
+  return container;
 }

@@ -3,8 +3,8 @@
 // lies beneath when shown, and one container child (tag 1122) holding the popup's content, which
 // grows in and shrinks out.
 //
-// Showing (a subclass's own show operation): addToLayerAndDim(layer), then build the content in a
-// container and hand it to growInContainer(). Closing: closeAlert(container, this),
+// Showing (a subclass's own show operation): addToLayerAndDim(layer), then build the content in
+// createContainer(raise) and hand it to growInContainer(). Closing: closeAlert(container, this),
 // then notify the delegate at once; the content goes away 0.4 s later and the emptied layer stays.
 #include <climits>
 
@@ -44,6 +44,10 @@ class PopupBaseLayer : public engine::LayerColor {
  protected:
   /// Adds this popup to `layer` at kPopupZOrder and fades it to kDimOpacity over 0.4 s.
   void addToLayerAndDim(engine::Node* layer);
+  /// The container: "clear.png" cut to the window rectangle, so it has the popup's size and draws
+  /// nothing, centred on the window and raised by `raise` units, tag kContainerTag. Without the
+  /// picture (logged) a plain node of that size stands in, so the popup still works. Autoreleased.
+  engine::Node* createContainer(float raise);
   /// Adds `container` at kContainerZOrder, scale 0, growing to 1 over 0.4 s with a back-out easing.
   void growInContainer(engine::Node* container);
 

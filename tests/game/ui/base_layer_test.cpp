@@ -1,0 +1,52 @@
+// BaseLayer: black full-window layer with the letterbox bars above all content.
+#include <gtest/gtest.h>
+
+#include "engine/sprite.h"
+#include "game/ui/ScreenFixture.h"
+#include "ui/BaseLayer.h"
+
+namespace {
+
+class BaseLayerTest : public ScreenFixture {};
+
+TEST_F(BaseLayerTest, BlackWindowLayerWithBarsOnTheWindowEdges) {
+  BaseLayer* layer = BaseLayer::create();
+  ASSERT_NE(layer, nullptr);
+  EXPECT_EQ(layer->getColor(), engine::Color3B(0, 0, 0));
+  EXPECT_EQ(layer->getOpacity(), 255);
+  EXPECT_EQ(layer->getContentSize(), engine::Size(640, 1136));
+  EXPECT_EQ(layer->getOffsetY(), 50);
+
+  ASSERT_EQ(layer->getChildrenCount(), 2u);
+  auto* top = dynamic_cast<engine::Sprite*>(layer->getChildren()[0].get());
+  auto* bottom = dynamic_cast<engine::Sprite*>(layer->getChildren()[1].get());
+  ASSERT_NE(top, nullptr);
+  ASSERT_NE(bottom, nullptr);
+  EXPECT_EQ(top->getTexture()->getName(), "bg_blank_top-hd.png");
+  EXPECT_EQ(bottom->getTexture()->getName(), "bg_blank_bottom-hd.png");
+  EXPECT_EQ(top->getZOrder(), 1000);
+  EXPECT_EQ(bottom->getZOrder(), 1000);
+  // The fixture bars are 88 high: top edge on 1136, bottom edge on 0, centred in x.
+  EXPECT_EQ(top->getPosition(), engine::Vec2(320, 1136 - 44));
+  EXPECT_EQ(bottom->getPosition(), engine::Vec2(320, 44));
+  EXPECT_EQ(top->getBoundingBox().getMaxY(), 1136);
+  EXPECT_EQ(bottom->getBoundingBox().getMinY(), 0);
+}
+
+TEST_F(BaseLayerTest, BarsStayAboveOrdinaryContent) {
+  BaseLayer* layer = BaseLayer::create();
+  auto* content = engine::Node::create();
+  layer->addChild(content, 999);
+  EXPECT_EQ(layer->getChildren().back()->getZOrder(), 1000);
+  EXPECT_EQ(layer->getChildren().front().get(), content);
+}
+
+TEST_F(BaseLayerTest, MissingBarsAreLeftOutButTheLayerIsMade) {
+  engine::FileUtils::instance().setSearchPaths({env_.path("assets")});
+  BaseLayer* layer = BaseLayer::create();
+  ASSERT_NE(layer, nullptr);
+  EXPECT_EQ(layer->getChildrenCount(), 0u);
+  EXPECT_EQ(layer->getOpacity(), 255);
+}
+
+}  // namespace
