@@ -1,6 +1,8 @@
 #pragma once
 // Drawing nodes into an off-screen picture, and saving it as PNG.
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/sprite.h"
 
@@ -9,7 +11,8 @@ struct SDL_Texture;
 namespace engine {
 
 /// An off-screen picture of `width` x `height` design units (one pixel each). It needs the
-/// current Renderer. As a node it shows its picture (through its sprite), anchor the centre.
+/// current Renderer. As a node it shows its picture (content size = its size, anchor the centre).
+/// The picture is lost when the renderer is re-created.
 class RenderTexture : public Node {
  public:
   /// Null (logged) when no renderer exists or the size is not positive.
@@ -32,22 +35,21 @@ class RenderTexture : public Node {
   /// Writes the picture as PNG to `path` (absolute, or relative to the writable folder).
   /// False (logged) on failure.
   bool saveToFile(const std::string& path);
-  /// A texture holding a copy of the picture as it is now.
-  Texture* getTexture();
-  /// The sprite that shows the picture (updated after each end()).
-  Sprite* getSprite() const { return sprite_; }
+  /// A texture holding a copy of the picture as it is now (a new autoreleased texture).
+  Texture* copyToTexture();
+  /// The picture as RGBA bytes, rows from the top; false when there is no renderer.
+  bool readPixels(std::vector<uint8_t>& rgba);
+  void draw(DrawContext& ctx, const AffineTransform& toWorld) override;
+  /// Backend: the SDL target texture (null when no renderer exists).
+  SDL_Texture* sdlTarget();
   int getPixelsWide() const { return width_; }
   int getPixelsHigh() const { return height_; }
 
  private:
-  void refreshCopy();
   SDL_Texture* target_ = nullptr;
   uint64_t generation_ = 0;
   int width_ = 0, height_ = 0;
   int depth_ = 0;
-  bool copyStale_ = true;
-  RefPtr<Texture> copy_;
-  RefPtr<Sprite> sprite_;
 };
 
 }  // namespace engine

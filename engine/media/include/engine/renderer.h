@@ -50,6 +50,8 @@ class Renderer : public DrawContext {
   /// True for the window kind that got an accelerated renderer.
   bool isAccelerated() const { return accelerated_; }
   bool isHeadless() const { return window_ == nullptr; }
+  /// True while drawing goes into a render target rather than the output.
+  bool isDrawingToTarget() const { return !targets_.empty(); }
   /// Name of the SDL render driver ("software", "opengl", ...).
   std::string driverName() const;
 
@@ -113,7 +115,7 @@ class Renderer : public DrawContext {
   Ref* batchTexture_ = nullptr;
   BlendMode batchMode_ = BlendMode::Alpha;
   std::vector<float> batchXY_;
-  std::vector<int> batchColors_;
+  std::vector<uint32_t> batchColors_;  // SDL_Color bytes
   std::vector<float> batchUV_;
   std::size_t batchCount_ = 0;
   std::size_t drawCalls_ = 0;

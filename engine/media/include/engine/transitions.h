@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/color.h"
+#include "engine/render_texture.h"
 #include "engine/scene.h"
 
 namespace engine {
@@ -44,6 +45,7 @@ class TransitionTurnOffTiles : public TransitionScene {
 
  private:
   int columns_ = 12, rows_ = 21;
+  RefPtr<RenderTexture> snapshot_;
   std::vector<int> order_;
   std::vector<uint8_t> off_;
 };

@@ -1,0 +1,182 @@
+#include "engine/texture.h"
+
+#include <cstring>
+
+#include "engine/file_utils.h"
+#include "engine/log.h"
+#include "engine/renderer.h"
+#include "sdl_backend.h"
+
+namespace engine {
+
+namespace {
+
+SDL_Surface* loadRGBA(const std::string& path) {
+  media::ensureLibraries();
+  SDL_Surface* raw = IMG_Load(path.c_str());
+  if (!raw) {
+    logf(LogLevel::Warn, "texture", "cannot decode %s: %s", path.c_str(), IMG_GetError());
+    return nullptr;
+  }
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(raw);
+  if (!rgba) logf(LogLevel::Warn, "texture", "cannot convert %s: %s", path.c_str(), SDL_GetError());
+  return rgba;
+}
+
+bool uploadIsLive(uint64_t generation) {
+  Renderer* r = Renderer::current();
+  return r && generation != 0 && r->generation() == generation;
+}
+
+}  // namespace
+
+Texture* Texture::createFromFile(const std::string& pathOrName) {
+  std::string path = FileUtils::instance().fullPathForName(pathOrName);
+  if (path.empty()) {
+    logf(LogLevel::Warn, "texture", "picture not found: %s", pathOrName.c_str());
+    return nullptr;
+  }
+  SDL_Surface* s = loadRGBA(path);
+  if (!s) return nullptr;
+  auto* t = new Texture;
+  t->adopt(s);
+  t->name_ = pathOrName;
+  t->path_ = path;
+  t->autorelease();
+  return t;
+}
+
+Texture* Texture::createFromRGBA(const uint8_t* rgba, int width, int height, const std::string& name) {
+  if (width <= 0 || height <= 0) {
+    logf(LogLevel::Warn, "texture", "%s: size %dx%d is not positive", name.c_str(), width, height);
+    return nullptr;
+  }
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!s) return nullptr;
+  for (int y = 0; y < height; ++y) {
+    std::memcpy(static_cast<uint8_t*>(s->pixels) + y * s->pitch, rgba + static_cast<std::size_t>(y) * width * 4,
+                static_cast<std::size_t>(width) * 4);
+  }
+  auto* t = new Texture;
+  t->adopt(s);
+  t->name_ = name;
+  t->autorelease();
+  return t;
+}
+
+Texture::~Texture() {
+  if (gpu_ && uploadIsLive(gpuGeneration_)) SDL_DestroyTexture(gpu_);
+  if (surface_) SDL_FreeSurface(surface_);
+}
+
+bool Texture::adopt(SDL_Surface* surface) {
+  if (surface_) SDL_FreeSurface(surface_);
+  surface_ = surface;
+  width_ = surface->w;
+  height_ = surface->h;
+  if (gpu_ && uploadIsLive(gpuGeneration_)) SDL_DestroyTexture(gpu_);
+  gpu_ = nullptr;
+  gpuGeneration_ = 0;
+  return true;
+}
+
+bool Texture::reload() {
+  if (path_.empty()) {
+    if (gpu_ && uploadIsLive(gpuGeneration_)) SDL_DestroyTexture(gpu_);
+    gpu_ = nullptr;
+    gpuGeneration_ = 0;
+    return true;
+  }
+  SDL_Surface* s = loadRGBA(path_);
+  if (!s) return false;
+  adopt(s);
+  return true;
+}
+
+Color4B Texture::pixelAt(int x, int y) const {
+  if (!surface_ || x < 0 || y < 0 || x >= width_ || y >= height_) return Color4B(0, 0, 0, 0);
+  const uint8_t* p = static_cast<const uint8_t*>(surface_->pixels) + y * surface_->pitch + x * 4;
+  return Color4B(p[0], p[1], p[2], p[3]);
+}
+
+void Texture::updatePixels(const uint8_t* rgba) {
+  if (!surface_) return;
+  for (int y = 0; y < height_; ++y) {
+    std::memcpy(static_cast<uint8_t*>(surface_->pixels) + y * surface_->pitch,
+                rgba + static_cast<std::size_t>(y) * width_ * 4, static_cast<std::size_t>(width_) * 4);
+  }
+  if (gpu_ && uploadIsLive(gpuGeneration_)) SDL_UpdateTexture(gpu_, nullptr, surface_->pixels, surface_->pitch);
+}
+
+SDL_Texture* Texture::sdlTexture(Renderer& renderer) {
+  if (gpu_ && gpuGeneration_ == renderer.generation()) return gpu_;
+  if (gpu_ && uploadIsLive(gpuGeneration_)) SDL_DestroyTexture(gpu_);
+  gpu_ = nullptr;
+  if (!surface_) return nullptr;
+  gpu_ = SDL_CreateTextureFromSurface(renderer.sdl(), surface_);
+  if (!gpu_) {
+    logf(LogLevel::Warn, "texture", "upload %s: %s", name_.c_str(), SDL_GetError());
+    return nullptr;
+  }
+  SDL_SetTextureBlendMode(gpu_, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(gpu_, SDL_ScaleModeLinear);
+  gpuGeneration_ = renderer.generation();
+  return gpu_;
+}
+
+// ---- TextureCache -----------------------------------------------------------------------
+
+TextureCache& TextureCache::instance() {
+  static TextureCache* cache = new TextureCache;
+  return *cache;
+}
+
+std::string TextureCache::keyFor(const std::string& pathOrName) const {
+  std::string full = FileUtils::instance().fullPathForName(pathOrName);
+  return full.empty() ? pathOrName : full;
+}
+
+Texture* TextureCache::addImage(const std::string& pathOrName) {
+  std::string key = keyFor(pathOrName);
+  auto it = textures_.find(key);
+  if (it != textures_.end()) return it->second;
+  Texture* t = Texture::createFromFile(pathOrName);
+  if (!t) return nullptr;
+  ++loads_;
+  textures_[key] = t;
+  return t;
+}
+
+void TextureCache::addTexture(const std::string& key, Texture* texture) {
+  if (texture) textures_[keyFor(key)] = texture;
+}
+
+Texture* TextureCache::textureForKey(const std::string& pathOrName) const {
+  auto it = textures_.find(keyFor(pathOrName));
+  return it == textures_.end() ? nullptr : it->second.get();
+}
+
+void TextureCache::removeTextureForKey(const std::string& pathOrName) { textures_.erase(keyFor(pathOrName)); }
+
+void TextureCache::removeUnusedTextures() {
+  for (auto it = textures_.begin(); it != textures_.end();) {
+    if (it->second->referenceCount() == 1) {
+      it = textures_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void TextureCache::removeAllTextures() { textures_.clear(); }
+
+void TextureCache::reloadAll() {
+  std::size_t failed = 0;
+  for (auto& [key, t] : textures_) {
+    if (!t->reload()) ++failed;
+  }
+  logf(LogLevel::Info, "texture", "reloaded %zu textures (%zu failed)", textures_.size(), failed);
+}
+
+}  // namespace engine
