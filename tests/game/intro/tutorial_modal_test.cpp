@@ -49,9 +49,8 @@ class TutorialModalTest : public ScreenFixture {
   void SetUp() override {
     ScreenFixture::SetUp();
     for (const Topic& t : topics()) {
-      engine::NotificationCenter::instance().addObserver(this, t.notification, [this](const engine::Notification& n) {
-        posted_[n.name]++;
-      });
+      engine::NotificationCenter::instance().addObserver(
+          this, t.notification, [this](const engine::Notification& n) { posted_[n.name]++; });
     }
   }
   void TearDown() override {

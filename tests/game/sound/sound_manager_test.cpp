@@ -72,9 +72,7 @@ class SoundTest : public ::testing::Test {
     Audio::instance().shutdown();
     engine::Director::instance().reset();
   }
-  static void setSoundSetting(bool on) {
-    engine::Settings::instance().setBool("setting_sound", on);
-  }
+  static void setSoundSetting(bool on) { engine::Settings::instance().setBool("setting_sound", on); }
 
   GameTestEnv env_;
 };

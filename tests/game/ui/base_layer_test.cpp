@@ -1,6 +1,7 @@
 // BaseLayer: black full-window layer with the letterbox bars above all content.
 #include <gtest/gtest.h>
 
+#include "engine/renderer.h"
 #include "engine/sprite.h"
 #include "game/ui/ScreenFixture.h"
 #include "ui/BaseLayer.h"
@@ -47,6 +48,21 @@ TEST_F(BaseLayerTest, MissingBarsAreLeftOutButTheLayerIsMade) {
   ASSERT_NE(layer, nullptr);
   EXPECT_EQ(layer->getChildrenCount(), 0u);
   EXPECT_EQ(layer->getOpacity(), 255);
+}
+
+TEST_F(BaseLayerTest, RenderedBarsCoverContentAtTheEdges) {
+  auto renderer = engine::Renderer::createHeadless(640, 1136);
+  ASSERT_NE(renderer, nullptr);
+  BaseLayer* layer = BaseLayer::create();
+  layer->addChild(engine::LayerColor::create(engine::Color4B(255, 255, 255, 255)), 10);
+  owner_->addChild(layer);
+  renderer->renderFrame();
+  EXPECT_TRUE(renderer->savePNG(shotPath("base_layer.png")));
+  // Pixels from the top left; the fixture bars are 88 high with a 6-unit white frame.
+  EXPECT_EQ(renderer->pixelAt(320, 40), engine::Color4B(40, 40, 90, 255));
+  EXPECT_EQ(renderer->pixelAt(320, 1136 - 40), engine::Color4B(40, 90, 40, 255));
+  EXPECT_EQ(renderer->pixelAt(320, 568), engine::Color4B(255, 255, 255, 255));
+  EXPECT_EQ(renderer->pixelAt(320, 100), engine::Color4B(255, 255, 255, 255)) << "bars end at 88";
 }
 
 }  // namespace

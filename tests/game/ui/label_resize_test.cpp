@@ -21,7 +21,8 @@ class LabelResizeTest : public ScreenFixture {
  protected:
   void SetUp() override {
     ScreenFixture::SetUp();
-    ASSERT_TRUE(std::filesystem::exists(kFontFile)) << "fonts-dotgothic16 is installed by scripts/bootstrap.sh";
+    ASSERT_TRUE(std::filesystem::exists(kFontFile))
+        << "fonts-dotgothic16 is installed by scripts/bootstrap.sh";
     engine::FontRegistry::instance().setAlias(kFontName, kFontFile);
   }
   void TearDown() override {

@@ -94,7 +94,8 @@ TEST_F(PopupBaseLayerTest, ShowingDimsTo80AndGrowsTheContainerToScale1In04Second
 TEST_F(PopupBaseLayerTest, CloseReturnsAtOnceThenShrinksFadesAndEmptiesTheLayer) {
   std::vector<std::string> logged;
   engine::setLogLevel(engine::LogLevel::Debug);
-  engine::setLogSink([&](engine::LogLevel, const std::string&, const std::string& m) { logged.push_back(m); });
+  engine::setLogSink(
+      [&](engine::LogLevel, const std::string&, const std::string& m) { logged.push_back(m); });
 
   PlainPopup* popup = PlainPopup::create();
   popup->showOnLayer(owner_);

@@ -81,8 +81,8 @@ TEST_F(ShakeActionTest, LoneShakeEndsExactlyAtItsStart) {
   for (Vec2 start : starts) {
     for (int shakes : {0, 3}) {
       for (bool decays : {true, false}) {
-        SCOPED_TRACE(testing::Message() << start.x << "," << start.y << " shakes " << shakes << " decays "
-                                        << decays);
+        SCOPED_TRACE(testing::Message()
+                     << start.x << "," << start.y << " shakes " << shakes << " decays " << decays);
         engine::Node* node = addNode(start);
         node->runAction(ShakeAction::create(0.4f, Vec2(10, 10), decays, shakes));
         steps(1);
