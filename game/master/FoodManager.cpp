@@ -4,13 +4,20 @@
 
 #include "engine/log.h"
 #include "engine/seams.h"
+#include "engine/sprite_frame.h"
 #include "master/CumulativeDraw.h"
 #include "master/MasterFile.h"
 #include "master/ScanArray.h"
 #include "save/GameData.h"
 
 FoodManager* FoodManager::getInstance() {
-  static FoodManager* instance = new FoodManager();
+  static FoodManager* instance = [] {
+    auto* manager = new FoodManager();
+    engine::SheetResult sheet = engine::SpriteFrameCache::instance().addSpriteFramesWithFile(
+        "textures/foods_texture.plist", "textures/foods_texture.png");
+    if (!sheet.ok) engine::logf(engine::LogLevel::Error, "game", "food sheet: %s", sheet.error.c_str());
+    return manager;
+  }();
   return instance;
 }
 

@@ -9,7 +9,9 @@
 
 class FoodManager : public engine::Ref {
  public:
-  /// The one manager; the first call loads the catalogue and builds the current list and draw.
+  /// The one manager; the first call loads the catalogue, builds the current list and draw, and
+  /// adds the food sheet ("textures/foods_texture.plist" on "textures/foods_texture.png") to the
+  /// sprite-frame cache.
   static FoodManager* getInstance();
 
   /// Rebuilds the current list and the draw from the unlock flags of the saved game.

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/ref.h"
+#include "engine/sprite.h"
 #include "engine/value.h"
 
 class FoodModel : public engine::Ref {
@@ -18,6 +19,12 @@ class FoodModel : public engine::Ref {
   void setName(const std::string& v) { name_ = v; }
   const std::string& getDescription() const { return description_; }
   void setDescription(const std::string& v) { description_ = v; }
+  /// The batch node holding the food's sprite, added to the home screen (null before initFood).
+  engine::SpriteBatchNode* getSpriteBatch() const { return spriteBatch_; }
+  void setSpriteBatch(engine::SpriteBatchNode* v) { spriteBatch_ = v; }
+  /// The food's animated sprite inside the batch node (null before initFood).
+  engine::Sprite* getSprite() const { return sprite_; }
+  void setSprite(engine::Sprite* v) { sprite_ = v; }
   const std::string& getSkillMaxComment() const { return skillMaxComment_; }
   void setSkillMaxComment(const std::string& v) { skillMaxComment_ = v; }
   int getLevel() const { return level_; }
@@ -48,9 +55,17 @@ class FoodModel : public engine::Ref {
   bool getIsHeadingRight() const { return isHeadingRight_; }
   void setIsHeadingRight(bool v) { isHeadingRight_ = v; }
 
+  /// Builds the food's batch node and sprite ("home_img_food_<id>_1-hd.png" of the food sheet),
+  /// flapping between frames 1 and 2 every 0.2 s, and starts the bob of the batch node after a
+  /// random delay of 0.00 to 2.99 s. The flags are cleared. False (logged) when the sheet or the
+  /// frames are missing; the food then has no sprite.
+  bool initFood();
+
  private:
   std::string name_;
   std::string description_;
+  engine::RefPtr<engine::SpriteBatchNode> spriteBatch_;
+  engine::RefPtr<engine::Sprite> sprite_;
   std::string skillMaxComment_;
   int level_ = 0;
   int foodId_ = 0;

@@ -7,6 +7,7 @@
 #include "host/GooglePlayGameServices.h"
 #include "master/PowerUpFoodNumList.h"
 #include "master/TolpiList.h"
+#include "rules/DeathManager.h"
 #include "rules/GAManager.h"
 #include "rules/LeftTimeManager.h"
 #include "rules/PlayGameServicesMaster.h"
@@ -182,4 +183,9 @@ int TolpiManager::getCurrentFoodNum() {
   int64_t grown = std::min<int64_t>(elapsed / interval, room);
   // A clock set back, or more foods left on screen than the level allows, grows nothing back.
   return static_cast<int>(std::max<int64_t>(grown, 0));
+}
+
+engine::Sprite* TolpiManager::getDeathtolpi() {
+  return engine::Sprite::create("img_dead_" + std::to_string(DeathManager::sharedInstance()->deathLevel) +
+                                "-hd.png");
 }

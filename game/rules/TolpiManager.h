@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/ref.h"
+#include "engine/sprite.h"
 
 class TolpiManager : public engine::Ref {
  public:
@@ -97,6 +98,10 @@ class TolpiManager : public engine::Ref {
   std::string getWeightStringWithWeight(int weight);
   std::string getWeightString();
   std::string getMaxWeightString();
+
+  /// A new, autoreleased sprite of the dead creature, "img_dead_<rank at the last death>-hd.png";
+  /// null (logged) when the picture is missing.
+  static engine::Sprite* getDeathtolpi();
 
   /// The most foods on screen at the current food-count level (the table's "num").
   int currentFoodNum();
