@@ -1,5 +1,6 @@
 // Links, the community page, and the child processes of the opener and the notifier.
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -25,8 +26,18 @@ bool DesktopHost::spawn(const std::vector<std::string>& argv, const char* what) 
   posix_spawn_file_actions_init(&actions);
   // The child must not read the terminal the game was started from.
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  // Signals the game ignores or blocks (SIGPIPE, say) would otherwise stay so in the browser.
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  sigset_t all, none;
+  sigfillset(&all);
+  sigemptyset(&none);
+  posix_spawnattr_setsigdefault(&attr, &all);
+  posix_spawnattr_setsigmask(&attr, &none);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
   pid_t pid = 0;
-  const int err = ::posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+  const int err = ::posix_spawnp(&pid, args[0], &actions, &attr, args.data(), environ);
+  posix_spawnattr_destroy(&attr);
   posix_spawn_file_actions_destroy(&actions);
   if (err != 0) {
     engine::logf(engine::LogLevel::Warn, "host", "%s: cannot run %s: %s", what, args[0], std::strerror(err));

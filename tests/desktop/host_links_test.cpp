@@ -1,6 +1,8 @@
 // Links and the community page go to the desktop's opener, spawned without a shell.
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include "host_fixture.h"
 
 namespace hosttest {
@@ -69,6 +71,25 @@ TEST_F(HostLinksTest, AMissingOpenerIsLoggedAndTheGameGoesOn) {
   desktop::DesktopHost quiet(c);
   quiet.openURL("https://x.test/");
   EXPECT_EQ(quiet.runningChildren(), 0u);
+}
+
+TEST_F(HostLinksTest, TheOpenerDoesNotInheritIgnoredSignals) {
+  const std::string out = root_ + "/sigign";
+  const std::string opener = root_ + "/bin/sig-opener";
+  writeAll(opener, "#!/bin/sh\ngrep '^SigIgn:' /proc/$$/status > '" + out + ".part' && mv '" + out + ".part' '" + out +
+                       "'\n");
+  ::chmod(opener.c_str(), 0755);
+  ::signal(SIGPIPE, SIG_IGN);
+  auto c = config();
+  c.opener = opener;
+  desktop::DesktopHost host(c);
+  host.openURL("https://x.test/");
+  waitForChildren(host);
+  ::signal(SIGPIPE, SIG_DFL);
+  const std::string line = readAll(out);
+  ASSERT_EQ(line.rfind("SigIgn:", 0), 0u) << line;
+  const unsigned long long ignored = std::stoull(line.substr(7), nullptr, 16);
+  EXPECT_EQ(ignored & (1ull << (SIGPIPE - 1)), 0u) << line;
 }
 
 TEST_F(HostLinksTest, AFailingOpenerIsReapedWithoutBlocking) {
