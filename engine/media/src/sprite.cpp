@@ -1,6 +1,7 @@
 #include "engine/sprite.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/file_utils.h"
 #include "engine/log.h"
@@ -174,6 +175,18 @@ void Sprite::drawClipped(DrawContext& ctx, const AffineTransform& toWorld, const
   Vertex br{toWorld.apply({x1, y0}), uvAt(x1, y0), color};
   Vertex tr{toWorld.apply({x1, y1}), uvAt(x1, y1), color};
   Vertex tl{toWorld.apply({x0, y1}), uvAt(x0, y1), color};
+  // SDL's software renderer draws two triangles that form an axis-aligned rectangle as a plain
+  // copy, which loses a texture turned by a quarter (a 90-degree rotation, or a frame packed
+  // rotated). Such quads go as four triangles around the centre, which it draws faithfully.
+  Vec2 uDir = rotated_ ? Vec2(toWorld.c, toWorld.d) : Vec2(toWorld.a, toWorld.b);
+  bool quarterTurned = std::fabs(uDir.x) < 1e-4f * std::fabs(uDir.y);
+  if (quarterTurned) {
+    float cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
+    Vertex c{toWorld.apply({cx, cy}), uvAt(cx, cy), color};
+    Vertex v[12] = {bl, br, c, br, tr, c, tr, tl, c, tl, bl, c};
+    ctx.drawTriangles(texture_.get(), v, 12, blend_);
+    return;
+  }
   Vertex v[6] = {bl, br, tr, bl, tr, tl};
   ctx.drawTriangles(texture_.get(), v, 6, blend_);
 }

@@ -1,0 +1,211 @@
+// Sprite sheets: frames, trim offsets and rotated frames from a plist, drawn upright.
+#include <filesystem>
+#include <fstream>
+
+#include "engine/action_interval.h"
+#include "engine/animation.h"
+#include "engine/log.h"
+#include "engine/scene.h"
+#include "media_fixture.h"
+
+using namespace engine;
+using mediatest::kBlack;
+using mediatest::kBlue;
+using mediatest::kGreen;
+using mediatest::kRed;
+using mediatest::kWhite;
+using mediatest::kYellow;
+
+namespace {
+
+class SpriteSheet : public mediatest::MediaTest {
+ protected:
+  // sheet.png (64 x 64): the 20 x 10 quadrant picture upright at (0, 0), the same picture packed
+  // turned 90 degrees clockwise (10 x 20) at (30, 0), and a white 10 x 10 square at (0, 30).
+  void writeSheet(const std::string& folder = "") {
+    const int n = 64;
+    std::vector<uint8_t> px(n * n * 4, 0);
+    auto put = [&](int x, int y, Color4B c) {
+      uint8_t* p = &px[(y * n + x) * 4];
+      p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a;
+    };
+    std::vector<uint8_t> pic = mediatest::quadrants(20, 10);
+    auto picAt = [&](int x, int y) {
+      const uint8_t* p = &pic[(y * 20 + x) * 4];
+      return Color4B(p[0], p[1], p[2], p[3]);
+    };
+    for (int y = 0; y < 10; ++y)
+      for (int x = 0; x < 20; ++x) put(x, y, picAt(x, y));
+    // Turned clockwise: the picture's top-left corner is the packed rectangle's top-right.
+    for (int py = 0; py < 20; ++py)
+      for (int pxx = 0; pxx < 10; ++pxx) put(30 + pxx, py, picAt(py, 9 - pxx));
+    for (int y = 30; y < 40; ++y)
+      for (int x = 0; x < 10; ++x) put(x, y, kWhite);
+    writePng(folder + "sheet.png", px, n, n);
+    std::filesystem::copy_file(std::string(TOLPI_TEST_DATA) + "/media/sheet.plist", tmp_ / (folder + "sheet.plist"),
+                               std::filesystem::copy_options::overwrite_existing);
+  }
+};
+
+TEST_F(SpriteSheet, FramesOffsetsAndRotationAreRead) {
+  writeSheet("textures/");
+  const std::size_t loadsBefore = TextureCache::instance().loadCount();
+  SheetResult r = SpriteFrameCache::instance().addSpriteFramesWithFile("textures/sheet.plist");
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.frames, 4u);
+  SpriteFrame* turned = SpriteFrameCache::instance().spriteFrameByName("turned.png");
+  ASSERT_TRUE(turned);
+  EXPECT_TRUE(turned->isRotated());
+  EXPECT_EQ(turned->getRect(), Rect(30, 0, 20, 10));
+  EXPECT_EQ(turned->getOriginalSize(), Size(20, 10));
+  EXPECT_EQ(turned->getTexture()->getName(), "textures/sheet.png");  // beside the plist
+  SpriteFrame* trimmed = SpriteFrameCache::instance().spriteFrameByName("trimmed.png");
+  ASSERT_TRUE(trimmed);
+  EXPECT_EQ(trimmed->getOffset(), Vec2(5, -3));
+  EXPECT_EQ(trimmed->getOriginalSize(), Size(30, 30));
+  SpriteFrame* old = SpriteFrameCache::instance().spriteFrameByName("old.png");
+  ASSERT_TRUE(old);
+  EXPECT_EQ(old->getRect(), Rect(0, 30, 10, 10));
+  EXPECT_EQ(turned->getTexture(), old->getTexture());  // one texture for the sheet
+  EXPECT_EQ(TextureCache::instance().loadCount() - loadsBefore, 1u);
+}
+
+TEST_F(SpriteSheet, RotatedAndTrimmedFramesDrawUpright) {
+  writeSheet();
+  ASSERT_TRUE(SpriteFrameCache::instance().addSpriteFramesWithFile("sheet.plist").ok);
+  Scene* scene = Scene::create();
+  Sprite* upright = Sprite::createWithSpriteFrameName("upright.png");
+  Sprite* turned = Sprite::createWithSpriteFrameName("turned.png");
+  Sprite* trimmed = Sprite::createWithSpriteFrameName("trimmed.png");
+  ASSERT_TRUE(upright && turned && trimmed);
+  EXPECT_EQ(turned->getContentSize(), Size(20, 10));
+  EXPECT_EQ(trimmed->getContentSize(), Size(30, 30));
+  // Scaled by 4 so each quadrant is 40 x 20 on screen.
+  for (auto [s, x] : {std::pair{upright, 100.0f}, std::pair{turned, 300.0f}}) {
+    s->setScale(4);
+    s->setPosition(x, 500);
+    scene->addChild(s);
+  }
+  trimmed->setAnchorPoint({0, 0});
+  trimmed->setPosition(400, 100);
+  scene->addChild(trimmed);
+  // A rotated frame on a node turned by a quarter: back to the packed orientation on screen.
+  Sprite* twice = Sprite::createWithSpriteFrameName("turned.png");
+  twice->setScale(4);
+  twice->setRotation(90);
+  twice->setPosition(500, 800);
+  scene->addChild(twice);
+  show(scene);
+  for (float x : {100.0f, 300.0f}) {
+    SCOPED_TRACE(x);
+    EXPECT_TRUE(colorNear(at(x - 20, 510), kRed));
+    EXPECT_TRUE(colorNear(at(x + 20, 510), kGreen));
+    EXPECT_TRUE(colorNear(at(x - 20, 490), kBlue));
+    EXPECT_TRUE(colorNear(at(x + 20, 490), kYellow));
+    EXPECT_TRUE(colorNear(at(x, 525), kBlack));
+  }
+  // Trimmed: white at x 15..25, y 7..17 (y up) of its 30 x 30 box.
+  EXPECT_TRUE(colorNear(at(420, 112), kWhite));
+  EXPECT_TRUE(colorNear(at(405, 112), kBlack));
+  EXPECT_TRUE(colorNear(at(420, 122), kBlack));
+  EXPECT_TRUE(colorNear(at(420, 104), kBlack));
+  // Turned clockwise on screen: red at the top right, green at the bottom right.
+  EXPECT_TRUE(colorNear(at(510, 820), kRed));
+  EXPECT_TRUE(colorNear(at(510, 780), kGreen));
+  EXPECT_TRUE(colorNear(at(490, 780), kYellow));
+  EXPECT_TRUE(colorNear(at(490, 820), kBlue));
+}
+
+TEST_F(SpriteSheet, SpriteCreateLooksForAFileThenAFrame) {
+  writeSheet();
+  ASSERT_TRUE(SpriteFrameCache::instance().addSpriteFramesWithFile("sheet.plist").ok);
+  Sprite* file = Sprite::create("sheet.png");
+  ASSERT_TRUE(file);
+  EXPECT_EQ(file->getContentSize(), Size(64, 64));
+  Sprite* frame = Sprite::create("turned.png");
+  ASSERT_TRUE(frame);
+  EXPECT_EQ(frame->getSpriteFrame()->getName(), "turned.png");
+  EXPECT_EQ(Sprite::create("nothing.png"), nullptr);
+  EXPECT_EQ(Sprite::createWithSpriteFrameName("sheet.png"), nullptr);  // frames only
+  NodeProperties props;
+  frame->describe(props);
+  EXPECT_EQ(props["image"], "turned.png");
+}
+
+TEST_F(SpriteSheet, BadSheetsReportTheFileAndTheProblem) {
+  writeSheet();
+  struct Case {
+    const char* name;
+    const char* content;
+    const char* expect;
+  };
+  const std::vector<Case> cases = {
+      {"missing.plist", nullptr, "missing.plist: sheet not found"},
+      {"broken.plist", "<plist><dict><key>frames</key>", "broken.plist"},
+      {"noframes.plist", "<plist version=\"1.0\"><dict><key>metadata</key><dict/></dict></plist>", "no \"frames\""},
+      {"badrect.plist",
+       "<plist version=\"1.0\"><dict><key>frames</key><dict><key>a.png</key><dict><key>frame</key>"
+       "<string>{{1,2},{x,4}}</string></dict></dict><key>metadata</key><dict><key>textureFileName</key>"
+       "<string>sheet.png</string></dict></dict></plist>",
+       "frame \"a.png\" has no readable rectangle"},
+      {"notexture.plist",
+       "<plist version=\"1.0\"><dict><key>frames</key><dict/><key>metadata</key><dict><key>textureFileName</key>"
+       "<string>gone.png</string></dict></dict></plist>",
+       "texture gone.png cannot be loaded"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.content) std::ofstream(tmp_ / c.name) << c.content;
+    SheetResult r = SpriteFrameCache::instance().addSpriteFramesWithFile(c.name);
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.error.find(c.expect), std::string::npos) << r.error;
+  }
+  EXPECT_EQ(SpriteFrameCache::instance().size(), 0u);
+}
+
+TEST_F(SpriteSheet, AnimateShowsFramesInTurnAndTheTextureLoadsOnce) {
+  writeSheet();
+  const std::size_t loadsBefore = TextureCache::instance().loadCount();
+  ASSERT_TRUE(SpriteFrameCache::instance().addSpriteFramesWithFile("sheet.plist").ok);
+  ASSERT_TRUE(SpriteFrameCache::instance().addSpriteFramesWithFile("sheet.plist").ok);
+  EXPECT_EQ(TextureCache::instance().loadCount() - loadsBefore, 1u);
+  SpriteFrameCache& fc = SpriteFrameCache::instance();
+  Scene* scene = Scene::create();
+  Sprite* s = Sprite::createWithSpriteFrameName("upright.png");
+  scene->addChild(s);
+  Director::instance().runWithScene(scene);
+  Director::instance().step();
+  Animation* anim = Animation::create({fc.spriteFrameByName("trimmed.png"), fc.spriteFrameByName("turned.png")}, 0.1f);
+  s->runAction(Animate::create(anim));
+  Director::instance().step();
+  EXPECT_EQ(s->getDisplayFrame(), fc.spriteFrameByName("trimmed.png"));
+  EXPECT_EQ(s->getContentSize(), Size(30, 30));
+  for (int i = 0; i < 6; ++i) Director::instance().step();
+  EXPECT_EQ(s->getDisplayFrame(), fc.spriteFrameByName("turned.png"));
+  EXPECT_EQ(s->getContentSize(), Size(20, 10));
+}
+
+TEST_F(SpriteSheet, ReloadAllReadsTheFilesAgain) {
+  writePng("pic.png", mediatest::solid(4, 4, kRed), 4, 4);
+  const std::size_t loadsBefore = TextureCache::instance().loadCount();
+  Texture* t = TextureCache::instance().addImage("pic.png");
+  ASSERT_TRUE(t);
+  EXPECT_EQ(TextureCache::instance().addImage("pic.png"), t);
+  EXPECT_TRUE(colorNear(t->pixelAt(1, 1), kRed));
+  Scene* scene = Scene::create();
+  Sprite* s = Sprite::create("pic.png");
+  s->setPosition(50, 50);
+  scene->addChild(s);
+  show(scene);
+  EXPECT_TRUE(colorNear(at(50, 50), kRed));
+  // The drawing surface comes back: a new renderer, and the pictures read again.
+  writePng("pic.png", mediatest::solid(4, 4, kGreen), 4, 4);
+  makeRenderer(640, 1136);
+  TextureCache::instance().reloadAll();
+  EXPECT_TRUE(colorNear(t->pixelAt(1, 1), kGreen));
+  frame();
+  EXPECT_TRUE(colorNear(at(50, 50), kGreen));
+  EXPECT_EQ(TextureCache::instance().loadCount() - loadsBefore, 1u);
+}
+
+}  // namespace
