@@ -10,12 +10,15 @@
 
 std::string GameTestEnv::fixtureAssets() { return std::string(TOLPI_TEST_DATA) + "/master"; }
 
-GameTestEnv::GameTestEnv(const std::string& assets, int64_t startTime) {
+GameTestEnv::GameTestEnv(const std::string& assets, int64_t startTime)
+    : GameTestEnv(std::vector<std::string>{assets}, startTime) {}
+
+GameTestEnv::GameTestEnv(const std::vector<std::string>& assets, int64_t startTime) {
   std::string pattern = (std::filesystem::temp_directory_path() / "tolpi-test-XXXXXX").string();
   if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
   dir_ = pattern + "/";
   engine::FileUtils::instance().setWritablePath(dir_);
-  engine::FileUtils::instance().setSearchPaths({assets});
+  engine::FileUtils::instance().setSearchPaths(assets);
   engine::Settings::instance().reload();
   auto clock = std::make_unique<engine::ManualClock>(startTime);
   clock_ = clock.get();

@@ -5,6 +5,7 @@
 // Each gtest case runs in its own process, so the game's singletons start fresh with it.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/seams.h"
 #include "game/support/RecordingHost.h"
@@ -16,6 +17,9 @@ class GameTestEnv {
 
   /// Sets everything up; `assets` is the asset folder searched for master files.
   explicit GameTestEnv(const std::string& assets = fixtureAssets(), int64_t startTime = 1700000000);
+  /// The same with several asset folders, searched in order (e.g. pictures of a screen's tests,
+  /// then fixtureAssets()).
+  explicit GameTestEnv(const std::vector<std::string>& assets, int64_t startTime = 1700000000);
   /// Restores the system seams and the null host; removes the folder unless TOLPI_KEEP_TMP is set.
   ~GameTestEnv();
   GameTestEnv(const GameTestEnv&) = delete;
