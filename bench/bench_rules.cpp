@@ -34,7 +34,8 @@ void setUpOnce() {
   engine::setLogLevel(engine::LogLevel::Error);
   const char* base = std::getenv("TOLPI_BENCH_DIR");
   std::string pattern =
-      (std::filesystem::path(base ? base : std::filesystem::temp_directory_path().string()) / "tolpi-bench-XXXXXX")
+      (std::filesystem::path(base ? base : std::filesystem::temp_directory_path().string()) /
+       "tolpi-bench-XXXXXX")
           .string();
   if (!mkdtemp(pattern.data())) std::abort();
   engine::FileUtils::instance().setWritablePath(pattern);
