@@ -40,6 +40,9 @@ DesktopHost::DesktopHost(DesktopHostConfig config) : config_(std::move(config)) 
 DesktopHost::~DesktopHost() { reapChildren(); }
 
 void DesktopHost::update() {
+  // An observer of an answer that called update() again would swap the list being walked.
+  if (updating_) return;
+  updating_ = true;
   if (!queue_.empty()) {
     // Requests made while answering (an observer opening another alert) wait for the next frame.
     delivering_.swap(queue_);
@@ -49,6 +52,7 @@ void DesktopHost::update() {
   if (!children_.empty()) reapChildren();
   const int64_t now = engine::Clock::get().now();
   if (now != lastReminderCheck_) showDueReminders(now);
+  updating_ = false;
 }
 
 void DesktopHost::post(Op op, int a, int b) {

@@ -91,6 +91,21 @@ TEST_F(HostAlertTest, AnAlertOpenedByAnAnswerWaitsForTheFollowingUpdate) {
   engine::NotificationCenter::instance().removeAllObservers(&host);
 }
 
+TEST_F(HostAlertTest, AnObserverCallingUpdateAgainLosesNothing) {
+  desktop::DesktopHost host(windowed(0));
+  engine::NotificationCenter::instance().addObserver(&host, "NotifAlertCallback", [&](const engine::Notification&) {
+    host.update();
+  });
+  host.showAlert(1, "a", "", {"OK"});
+  host.showAlert(2, "b", "", {"OK"});
+  host.update();
+  engine::NotificationCenter::instance().removeAllObservers(&host);
+  ASSERT_EQ(posted_.size(), 2u);
+  EXPECT_EQ(posted_[0].values.at("tag"), "1");
+  EXPECT_EQ(posted_[1].values.at("tag"), "2");
+  EXPECT_EQ(boxes_.size(), 2u);
+}
+
 TEST_F(HostAlertTest, HeadlessAlertsNeverShowABoxAndTakeTheScriptedAnswerOrZero) {
   std::vector<std::optional<int>> script = {1, std::nullopt};
   std::vector<std::string> kinds;

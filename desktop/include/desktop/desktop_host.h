@@ -192,6 +192,7 @@ class DesktopHost : public Host {
   std::map<int, Reminder> reminders_;
   int64_t lastReminderCheck_ = INT64_MIN;
   int fallbackBrightness_ = kBright;
+  bool updating_ = false;
   bool signedIn_ = false;
   std::set<std::string> achievements_;
   std::map<std::string, int> bestScores_;
