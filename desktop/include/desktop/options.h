@@ -1,0 +1,41 @@
+#pragma once
+// The command line of `tolpi`.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace desktop {
+
+struct Options {
+  std::string dataDir;     ///< the writable folder
+  std::string assetsDir;   ///< the runtime asset folder
+  bool headless = false;   ///< no window, no audio device
+  std::optional<int64_t> frames;     ///< steps to run, from --frames or --seconds; none = until closed
+  std::optional<uint32_t> seed;      ///< fixed random source
+  std::optional<int64_t> startTime;  ///< fixed clock start, seconds since the epoch
+  std::string scriptPath;
+  std::string screenshotPath;
+  std::string treePath;
+  bool help = false;
+};
+
+struct OptionsResult {
+  Options options;
+  std::string error;  ///< names the option at fault; empty when fine
+  bool ok() const { return error.empty(); }
+};
+
+/// Parses the arguments after the program name. `--name value` and `--name=value` are both
+/// accepted. Folders left unset take `defaultDataDir` and `defaultAssetsDir`.
+OptionsResult parseOptions(const std::vector<std::string>& args, const std::string& defaultDataDir,
+                           const std::string& defaultAssetsDir);
+
+/// The --help text.
+std::string usageText();
+
+/// The asset folder used without --assets: the build's asset folder when it exists, else the
+/// folder "assets" next to the executable.
+std::string defaultAssetsDir();
+
+}  // namespace desktop

@@ -1,0 +1,148 @@
+#include "desktop/options.h"
+
+#include <unistd.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <set>
+#include <sys/stat.h>
+
+namespace desktop {
+namespace {
+
+bool isFolder(const std::string& path) {
+  struct stat st {};
+  return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+template <class T>
+bool toInteger(const std::string& text, T& out) {
+  const char* b = text.data();
+  const char* e = b + text.size();
+  auto [p, ec] = std::from_chars(b, e, out);
+  return ec == std::errc() && p == e && b != e;
+}
+
+// A year of simulated time is more than any run needs and keeps frame counts far from overflow.
+constexpr int64_t kMaxFrames = 60LL * 60 * 60 * 24 * 366;
+
+}  // namespace
+
+std::string usageText() {
+  return "usage: tolpi [--data-dir DIR] [--assets DIR] [--headless] [--frames N | --seconds S]\n"
+         "             [--seed N] [--start-time EPOCH] [--script FILE] [--screenshot PNG] [--dump-tree JSON]\n"
+         "\n"
+         "  --data-dir DIR      writable folder (default $XDG_DATA_HOME/tolpi, else ~/.local/share/tolpi)\n"
+         "  --assets DIR        runtime asset folder (default: the build's asset folder)\n"
+         "  --headless          no window and no audio device; runs as fast as the machine allows\n"
+         "  --frames N          run N steps of 1/60 s, then exit 0\n"
+         "  --seconds S         run S seconds of simulated time, then exit 0\n"
+         "  --seed N            fix the random source (0..4294967295)\n"
+         "  --start-time EPOCH  fix the clock at EPOCH seconds; it advances with simulated time\n"
+         "  --script FILE       timed input (see docs/desktop.md)\n"
+         "  --screenshot PNG    write the last frame as PNG at exit\n"
+         "  --dump-tree JSON    write the running scene's node tree as JSON at exit\n"
+         "  --help              this text\n";
+}
+
+std::string defaultAssetsDir() {
+#ifdef TOLPI_DEFAULT_ASSETS
+  if (isFolder(TOLPI_DEFAULT_ASSETS)) return TOLPI_DEFAULT_ASSETS;
+#endif
+  char buf[4096];
+  const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n > 0) {
+    std::string exe(buf, static_cast<std::size_t>(n));
+    const auto slash = exe.rfind('/');
+    if (slash != std::string::npos) return exe.substr(0, slash) + "/assets";
+  }
+  return "assets";
+}
+
+OptionsResult parseOptions(const std::vector<std::string>& args, const std::string& defaultDataDir,
+                           const std::string& defaultAssets) {
+  OptionsResult r;
+  Options& o = r.options;
+  std::set<std::string> seen;
+  auto fail = [&r](std::string message) {
+    r.error = std::move(message);
+    return r;
+  };
+  static const std::set<std::string> valued = {"--data-dir", "--assets",     "--frames",     "--seconds",
+                                               "--seed",     "--start-time", "--script",     "--screenshot",
+                                               "--dump-tree"};
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    std::string name = args[i];
+    std::optional<std::string> value;
+    if (name.rfind("--", 0) == 0) {
+      const auto eq = name.find('=');
+      if (eq != std::string::npos) {
+        value = name.substr(eq + 1);
+        name = name.substr(0, eq);
+      }
+    }
+    if (name == "--help" || name == "-h") {
+      o.help = true;
+      continue;
+    }
+    if (name == "--headless") {
+      if (value) return fail("--headless takes no value");
+      o.headless = true;
+      continue;
+    }
+    if (!valued.count(name)) {
+      r.error = name.rfind("-", 0) == 0 ? "unknown option '" + name + "'" : "unexpected argument '" + name + "'";
+      return r;
+    }
+    if (!value) {
+      if (i + 1 >= args.size()) return fail(name + " needs a value");
+      value = args[++i];
+    }
+    if (!seen.insert(name).second) return fail(name + " is given twice");
+    const std::string& v = *value;
+    if (v.empty()) return fail(name + " needs a value");
+
+    if (name == "--data-dir") {
+      o.dataDir = v;
+    } else if (name == "--assets") {
+      o.assetsDir = v;
+    } else if (name == "--script") {
+      o.scriptPath = v;
+    } else if (name == "--screenshot") {
+      o.screenshotPath = v;
+    } else if (name == "--dump-tree") {
+      o.treePath = v;
+    } else if (name == "--frames" || name == "--seconds") {
+      if (o.frames) return fail("--frames and --seconds cannot both be given");
+      int64_t frames = 0;
+      if (name == "--frames") {
+        if (!toInteger(v, frames) || frames < 1 || frames > kMaxFrames) {
+          return fail("--frames '" + v + "' is not a whole number of steps from 1 to " +
+                           std::to_string(kMaxFrames));
+        }
+      } else {
+        char* end = nullptr;
+        const double s = std::strtod(v.c_str(), &end);
+        if (end != v.c_str() + v.size() || !std::isfinite(s) || s <= 0 || s * 60 > static_cast<double>(kMaxFrames)) {
+          return fail("--seconds '" + v + "' is not a positive number of seconds (at most a year)");
+        }
+        frames = std::max<int64_t>(1, std::llround(s * 60));
+      }
+      o.frames = frames;
+    } else if (name == "--seed") {
+      uint32_t seed = 0;
+      if (!toInteger(v, seed)) return fail("--seed '" + v + "' is not a number from 0 to 4294967295");
+      o.seed = seed;
+    } else if (name == "--start-time") {
+      int64_t t = 0;
+      if (!toInteger(v, t) || t < 0) return fail("--start-time '" + v + "' is not seconds since the epoch");
+      o.startTime = t;
+    }
+  }
+  if (o.dataDir.empty()) o.dataDir = defaultDataDir;
+  if (o.assetsDir.empty()) o.assetsDir = defaultAssets;
+  return r;
+}
+
+}  // namespace desktop

@@ -1,0 +1,655 @@
+#include "desktop/runner.h"
+
+#include <SDL.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <unordered_map>
+
+#include "desktop/desktop_host.h"
+#include "desktop/frame_pacer.h"
+#include "desktop/letterbox.h"
+#include "desktop/message_box.h"
+#include "desktop/options.h"
+#include "desktop/script.h"
+#include "desktop/script_answers.h"
+#include "desktop_host_internal.h"
+#include "engine/audio.h"
+#include "engine/director.h"
+#include "engine/file_utils.h"
+#include "engine/http_client.h"
+#include "engine/log.h"
+#include "engine/renderer.h"
+#include "engine/seams.h"
+#include "engine/tree_dump.h"
+#include "host/Host.h"
+
+namespace desktop {
+namespace {
+
+using engine::LogLevel;
+
+constexpr double kStandardGravity = 9.80665;  // m/s^2 per g
+constexpr int kMouseTouchId = 0;
+constexpr int kFirstFingerId = 1;
+
+/// Advances one second per 60 steps from a fixed start; script clock jumps move it.
+class SimulatedClock : public engine::Clock {
+ public:
+  explicit SimulatedClock(int64_t start) : start_(start) {}
+  int64_t now() override { return start_ + jump_ + steps_ / ScriptPlayer::kFramesPerSecond; }
+  void step() { ++steps_; }
+  void jump(int64_t seconds) { jump_ += seconds; }
+
+ private:
+  int64_t start_;
+  int64_t jump_ = 0;
+  int64_t steps_ = 0;
+};
+
+/// The system clock plus the script's jumps (window runs without --start-time).
+class ShiftedSystemClock : public engine::Clock {
+ public:
+  int64_t now() override { return static_cast<int64_t>(std::time(nullptr)) + jump_; }
+  void jump(int64_t seconds) { jump_ += seconds; }
+
+ private:
+  int64_t jump_ = 0;
+};
+
+bool isFolder(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool makeParentFolders(const std::string& path) {
+  const auto slash = path.rfind('/');
+  if (slash == std::string::npos || slash == 0) return true;
+  return detail::makeFolders(path.substr(0, slash), 0755);
+}
+
+void complain(const std::string& message) { std::fprintf(stderr, "tolpi: %s\n", message.c_str()); }
+
+class Runner : public ScriptTarget {
+ public:
+  explicit Runner(Options options) : opt_(std::move(options)) {}
+  ~Runner() override;
+
+  int run(const engine::Application::Factory& factory);
+
+  // ScriptTarget.
+  void touchBegan(int id, engine::Vec2 p) override { touches().touchBegan(id, p); }
+  void touchMoved(int id, engine::Vec2 p) override { touches().touchMoved(id, p); }
+  void touchEnded(int id, engine::Vec2 p) override { touches().touchEnded(id, p); }
+  void key(const std::string& name) override;
+  void acceleration(const engine::Acceleration& sample) override {
+    engine::Director::instance().getAccelerometer().dispatch(sample);
+  }
+  void brightness(int value) override { ScriptAnswers::instance().setBrightness(value); }
+  void answer(const std::string& kind, int value) override { ScriptAnswers::instance().push(kind, value); }
+  void clockJump(int64_t seconds) override;
+  void screenshot(const std::string& path) override { photos_.push_back({false, path}); }
+  void tree(const std::string& path) override { photos_.push_back({true, path}); }
+
+ private:
+  struct Photo {
+    bool tree;
+    std::string path;
+  };
+
+  static engine::TouchDispatcher& touches() { return engine::Director::instance().getTouchDispatcher(); }
+  double simulatedNow() const { return static_cast<double>(steps_) / ScriptPlayer::kFramesPerSecond; }
+
+  int prepare();
+  bool openWindow();
+  void openSensor();
+  void installHost();
+  int loopHeadless();
+  int loopWindow();
+  /// One step of the simulation: script input, host answers, the director, the clock.
+  void stepOnce();
+  void afterSteps();
+  void render();
+  void takePhotos();
+  bool writeScreenshot(const std::string& path);
+  bool writeTree(const std::string& path);
+  int finish();
+
+  void handleEvent(const SDL_Event& e, bool& quit);
+  void handleWindowEvent(const SDL_WindowEvent& e);
+  void enterBackground();
+  void enterForeground();
+  /// A window point (mouse or finger) in design units, or nullopt in the borders when `clamp` is off.
+  std::optional<engine::Vec2> toDesign(float wx, float wy, bool clamp) const;
+  int fingerId(SDL_FingerID finger, bool create);
+
+  Options opt_;
+  std::unique_ptr<ScriptPlayer> script_;
+  SimulatedClock* simClock_ = nullptr;
+  ShiftedSystemClock* shiftedClock_ = nullptr;
+  std::unique_ptr<DesktopHost> host_;
+  std::unique_ptr<engine::Renderer> renderer_;
+  SDL_Window* window_ = nullptr;
+  SDL_Sensor* sensor_ = nullptr;
+  bool sdlVideo_ = false;
+  int64_t steps_ = 0;
+  std::vector<Photo> photos_;
+  bool photoFailed_ = false;
+  bool background_ = false;
+  bool mouseDown_ = false;
+  bool shakeKeyHeld_ = false;
+  int vsyncMisses_ = 0;
+  std::unordered_map<SDL_FingerID, int> fingers_;
+};
+
+Runner::~Runner() {
+  Host::install(nullptr);
+  host_.reset();
+  renderer_.reset();
+  if (sensor_) SDL_SensorClose(sensor_);
+  if (window_) SDL_DestroyWindow(window_);
+  setMessageBoxWindow(nullptr);
+  if (sdlVideo_) SDL_Quit();
+}
+
+int Runner::prepare() {
+  if (!isFolder(opt_.assetsDir)) {
+    complain("the assets folder '" + opt_.assetsDir + "' does not exist (give it with --assets DIR)");
+    return kExitFailure;
+  }
+  auto& files = engine::FileUtils::instance();
+  files.setSearchPaths({opt_.assetsDir});
+  if (!files.setWritablePath(opt_.dataDir)) {
+    complain("cannot create the data folder '" + opt_.dataDir + "' (" + std::strerror(errno) + ")");
+    return kExitFailure;
+  }
+  if (opt_.seed) engine::Random::install(std::make_unique<engine::SeededRandom>(*opt_.seed));
+  // Headless runs do not wait for real time, so their clock follows simulated time too.
+  if (opt_.startTime || opt_.headless) {
+    auto clock = std::make_unique<SimulatedClock>(
+        opt_.startTime ? *opt_.startTime : static_cast<int64_t>(std::time(nullptr)));
+    simClock_ = clock.get();
+    engine::Clock::install(std::move(clock));
+  } else {
+    auto clock = std::make_unique<ShiftedSystemClock>();
+    shiftedClock_ = clock.get();
+    engine::Clock::install(std::move(clock));
+  }
+  return kExitOk;
+}
+
+void defaultWindowSizeImpl(int displayW, int displayH, int& width, int& height) {
+  const engine::Size design = engine::Director::kDesignSize;
+  const double scale = std::min(0.85 * displayH / design.height, 0.85 * displayW / design.width);
+  width = std::max(90, static_cast<int>(std::lround(design.width * scale)));
+  height = std::max(160, static_cast<int>(std::lround(design.height * scale)));
+}
+
+bool Runner::openWindow() {
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  // A phone has no mouse: keep SDL from turning touches into mouse events and back.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    complain(std::string("cannot open a window: ") + SDL_GetError() + " (try --headless)");
+    return false;
+  }
+  sdlVideo_ = true;
+  SDL_Rect usable{0, 0, 1280, 1024};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
+  int w = 0, h = 0;
+  defaultWindowSizeImpl(usable.w, usable.h, w, h);
+  window_ = SDL_CreateWindow("Tolpi", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!window_) {
+    complain(std::string("cannot open a window: ") + SDL_GetError());
+    return false;
+  }
+  SDL_SetWindowMinimumSize(window_, 90, 160);
+  renderer_ = engine::Renderer::createForWindow(window_, true);
+  if (!renderer_) {
+    complain("cannot make a renderer for the window");
+    return false;
+  }
+  engine::logf(LogLevel::Info, "desktop", "window %dx%d, renderer %s", w, h, renderer_->driverName().c_str());
+  setMessageBoxWindow(window_);
+  setMessageBoxHeadless(false);
+  openSensor();
+  return true;
+}
+
+void Runner::openSensor() {
+  if (SDL_InitSubSystem(SDL_INIT_SENSOR) != 0) return;
+  for (int i = 0; i < SDL_NumSensors(); ++i) {
+    if (SDL_SensorGetDeviceType(i) == SDL_SENSOR_ACCEL) {
+      sensor_ = SDL_SensorOpen(i);
+      if (sensor_) {
+        engine::logf(LogLevel::Info, "desktop", "accelerometer: %s", SDL_SensorGetName(sensor_));
+        return;
+      }
+    }
+  }
+  engine::logMessage(LogLevel::Info, "desktop", "no accelerometer; hold S to shake");
+}
+
+void Runner::installHost() {
+  DesktopHostConfig config;
+  config.headless = opt_.headless;
+  config.audioAvailable = engine::Audio::instance().hasDevice();
+  if (opt_.headless) {
+    // An unattended run touches nothing of the player's desktop: no programs, no pictures folder.
+    config.opener = "";
+    config.notifier = "";
+    config.backlightRoot = "";
+    config.picturesDir = engine::FileUtils::instance().writablePath() + "pictures";
+  } else {
+    config.messageBox = [](const std::string& title, const std::string& text, const std::vector<std::string>& b) {
+      return showMessageBox(title, text, b, ClosedAnswer::None);
+    };
+  }
+  config.answers = [](const std::string& kind) { return ScriptAnswers::instance().take(kind); };
+  config.brightness = [] { return ScriptAnswers::instance().brightness(); };
+  host_ = std::make_unique<DesktopHost>(std::move(config));
+  Host::install(host_.get());
+}
+
+int Runner::run(const engine::Application::Factory& factory) {
+  std::vector<ScriptEvent> events;
+  if (!opt_.scriptPath.empty()) {
+    std::ifstream in(opt_.scriptPath, std::ios::binary);
+    if (!in) {
+      complain("cannot read the script '" + opt_.scriptPath + "' (" + std::strerror(errno) + ")");
+      return kExitUsage;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    auto parsed = parseScript(text.str(), opt_.scriptPath);
+    if (!parsed.ok()) {
+      complain("bad script line: " + parsed.error);
+      return kExitUsage;
+    }
+    events = std::move(parsed.events);
+  }
+  script_ = std::make_unique<ScriptPlayer>(std::move(events));
+
+  if (int rc = prepare(); rc != kExitOk) return rc;
+  if (!factory) {
+    complain("the game is not playable yet: no application is registered in this build");
+    return kExitFailure;
+  }
+
+  if (opt_.headless) {
+    setMessageBoxHeadless(true);
+    renderer_ = engine::Renderer::createHeadless(static_cast<int>(engine::Director::kDesignSize.width),
+                                                 static_cast<int>(engine::Director::kDesignSize.height));
+    if (!renderer_) {
+      complain("cannot make the off-screen renderer");
+      return kExitFailure;
+    }
+  } else if (!openWindow()) {
+    return kExitFailure;
+  }
+  engine::Audio::instance().init(!opt_.headless);
+  installHost();
+
+  auto& director = engine::Director::instance();
+  director.setDesignSize(engine::Director::kDesignSize);
+  renderer_->setDesignSize(engine::Director::kDesignSize);
+  engine::Application* app = factory();
+  if (!app) {
+    complain("the application could not be made");
+    return kExitFailure;
+  }
+  if (!app->applicationDidFinishLaunching()) {
+    complain("the application did not finish launching");
+    return kExitFailure;
+  }
+  int rc = opt_.headless ? loopHeadless() : loopWindow();
+  int end = finish();
+  return rc != kExitOk ? rc : end;
+}
+
+void Runner::stepOnce() {
+  if (shakeKeyHeld_) acceleration(shakeSample(steps_, simulatedNow()));
+  script_->runFrame(steps_, *this);
+  if (host_) host_->update();
+  engine::Director::instance().step(engine::Director::kFrameInterval);
+  ++steps_;
+  if (simClock_) simClock_->step();
+}
+
+void Runner::afterSteps() { engine::HttpClient::instance().poll(); }
+
+void Runner::render() {
+  renderer_->renderFrame();
+}
+
+void Runner::takePhotos() {
+  if (photos_.empty()) return;
+  bool drawn = !opt_.headless;  // window frames are drawn already
+  for (const Photo& p : photos_) {
+    if (p.tree) {
+      if (!writeTree(p.path)) photoFailed_ = true;
+    } else {
+      if (!drawn) {
+        render();
+        drawn = true;
+      }
+      if (!writeScreenshot(p.path)) photoFailed_ = true;
+    }
+  }
+  photos_.clear();
+}
+
+bool Runner::writeScreenshot(const std::string& path) {
+  if (!makeParentFolders(path) || !renderer_->savePNG(path)) {
+    complain("cannot write the screenshot '" + path + "'");
+    return false;
+  }
+  engine::logf(LogLevel::Info, "desktop", "screenshot %s at %.3f s", path.c_str(), simulatedNow());
+  return true;
+}
+
+bool Runner::writeTree(const std::string& path) {
+  if (!makeParentFolders(path) || !engine::writeRunningSceneTree(path)) {
+    complain("cannot write the tree dump '" + path + "'");
+    return false;
+  }
+  engine::logf(LogLevel::Info, "desktop", "tree %s at %.3f s", path.c_str(), simulatedNow());
+  return true;
+}
+
+int Runner::loopHeadless() {
+  // Nothing is drawn unless a picture is asked for: the output is only seen through them.
+  const int64_t total = opt_.frames.value_or(0);
+  if (!opt_.frames) {
+    engine::logMessage(LogLevel::Info, "desktop", "headless run without --frames or --seconds: running until the script ends");
+  }
+  while (opt_.frames ? steps_ < total : (steps_ == 0 || !script_->finished())) {
+    stepOnce();
+    afterSteps();
+    takePhotos();
+  }
+  return kExitOk;
+}
+
+int Runner::loopWindow() {
+  SDL_DisplayMode mode{};
+  int refresh = 60;
+  if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window_), &mode) == 0 && mode.refresh_rate > 0) {
+    refresh = mode.refresh_rate;
+  }
+  const double frameTime = 1.0 / refresh;
+  const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+  FramePacer pacer;
+  uint64_t last = SDL_GetPerformanceCounter();
+  double nextFrame = 0;  // seconds since `start`, deadline of the next drawn frame
+  const uint64_t start = last;
+  bool vsyncWorks = renderer_->isAccelerated();
+  bool quit = false;
+  // The first frame is drawn at once, so the window shows the launch scene before any wait.
+  while (!quit) {
+    const double nowS = static_cast<double>(SDL_GetPerformanceCounter() - start) / freq;
+    double wait = vsyncWorks && !background_ ? 0 : nextFrame - nowS;
+    if (background_) wait = std::max(wait, 0.1);
+    SDL_Event e;
+    if (wait > 0 ? SDL_WaitEventTimeout(&e, static_cast<int>(std::ceil(wait * 1000))) : SDL_PollEvent(&e)) {
+      handleEvent(e, quit);
+      while (SDL_PollEvent(&e)) handleEvent(e, quit);
+    }
+    if (quit) break;
+    const double afterWait = static_cast<double>(SDL_GetPerformanceCounter() - start) / freq;
+    if (!background_ && !vsyncWorks && afterWait < nextFrame) continue;  // woken early by an event
+
+    const uint64_t now = SDL_GetPerformanceCounter();
+    const int steps = pacer.advance(static_cast<double>(now - last) / freq);
+    last = now;
+    for (int i = 0; i < steps; ++i) {
+      stepOnce();
+      if (opt_.frames && steps_ >= *opt_.frames) break;
+    }
+    afterSteps();
+    const bool done = opt_.frames && steps_ >= *opt_.frames;
+    if (!background_ || done) {
+      const uint64_t drawStart = SDL_GetPerformanceCounter();
+      render();
+      takePhotos();
+      renderer_->present();
+      // A driver may accept vsync and not wait; then sleep to the next frame ourselves.
+      if (vsyncWorks && static_cast<double>(SDL_GetPerformanceCounter() - drawStart) / freq < frameTime * 0.25) {
+        if (++vsyncMisses_ > 30) {
+          vsyncWorks = false;
+          engine::logMessage(LogLevel::Info, "desktop", "vsync does not wait; pacing frames by sleeping");
+        }
+      } else {
+        vsyncMisses_ = 0;
+      }
+    } else {
+      takePhotos();
+    }
+    if (done) break;
+    nextFrame = std::max(nextFrame + frameTime, afterWait);
+  }
+  return kExitOk;
+}
+
+int Runner::finish() {
+  int rc = kExitOk;
+  if (!opt_.screenshotPath.empty()) {
+    render();
+    if (!writeScreenshot(opt_.screenshotPath)) rc = kExitFailure;
+  }
+  if (!opt_.treePath.empty() && !writeTree(opt_.treePath)) rc = kExitFailure;
+  if (photoFailed_) rc = kExitFailure;
+  engine::HttpClient::instance().shutdown();
+  engine::Audio::instance().shutdown();
+  return rc;
+}
+
+void Runner::key(const std::string& name) {
+  auto& keypad = engine::Director::instance().getKeypad();
+  if (name == "back") {
+    keypad.dispatchBackKey();
+  } else if (name == "menu") {
+    keypad.dispatchMenuKey();
+  } else if (name == "shake") {
+    acceleration(shakeSample(steps_, simulatedNow()));
+  } else if (name == "brightness") {
+    if (host_) {
+      const int value = host_->toggleBrightness();
+      engine::logf(LogLevel::Info, "desktop", "brightness key: %d", value);
+    }
+  }
+}
+
+void Runner::clockJump(int64_t seconds) {
+  if (simClock_) simClock_->jump(seconds);
+  if (shiftedClock_) shiftedClock_->jump(seconds);
+  engine::logf(LogLevel::Info, "desktop", "clock %+lld s", static_cast<long long>(seconds));
+}
+
+std::optional<engine::Vec2> Runner::toDesign(float wx, float wy, bool clamp) const {
+  int ww = 0, wh = 0, ow = 0, oh = 0;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  renderer_->getOutputSize(ow, oh);
+  const engine::Vec2 px = windowToOutput({wx, wy}, ww, wh, ow, oh);
+  const Letterbox box = Letterbox::fit(renderer_->getDesignSize(), ow, oh);
+  if (clamp) return box.toDesignClamped(px);
+  return box.toDesign(px);
+}
+
+int Runner::fingerId(SDL_FingerID finger, bool create) {
+  auto it = fingers_.find(finger);
+  if (it != fingers_.end()) return it->second;
+  if (!create) return -1;
+  int id = kFirstFingerId;
+  for (;; ++id) {
+    bool used = false;
+    for (const auto& [f, i] : fingers_) used = used || i == id;
+    if (!used) break;
+  }
+  fingers_[finger] = id;
+  return id;
+}
+
+void Runner::handleEvent(const SDL_Event& e, bool& quit) {
+  switch (e.type) {
+    case SDL_QUIT:
+      quit = true;
+      break;
+    case SDL_WINDOWEVENT:
+      handleWindowEvent(e.window);
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+      if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
+        if (auto p = toDesign(static_cast<float>(e.button.x), static_cast<float>(e.button.y), false)) {
+          mouseDown_ = true;
+          touches().touchBegan(kMouseTouchId, *p);
+        }
+      }
+      break;
+    case SDL_MOUSEMOTION:
+      if (mouseDown_ && e.motion.which != SDL_TOUCH_MOUSEID) {
+        touches().touchMoved(kMouseTouchId,
+                             *toDesign(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y), true));
+      }
+      break;
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.button == SDL_BUTTON_LEFT && mouseDown_ && e.button.which != SDL_TOUCH_MOUSEID) {
+        mouseDown_ = false;
+        touches().touchEnded(kMouseTouchId,
+                             *toDesign(static_cast<float>(e.button.x), static_cast<float>(e.button.y), true));
+      }
+      break;
+    case SDL_FINGERDOWN: {
+      int ww = 0, wh = 0;
+      SDL_GetWindowSize(window_, &ww, &wh);
+      if (auto p = toDesign(e.tfinger.x * static_cast<float>(ww), e.tfinger.y * static_cast<float>(wh), false)) {
+        touches().touchBegan(fingerId(e.tfinger.fingerId, true), *p);
+      }
+      break;
+    }
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+      const int id = fingerId(e.tfinger.fingerId, false);
+      if (id < 0) break;  // began in a border
+      int ww = 0, wh = 0;
+      SDL_GetWindowSize(window_, &ww, &wh);
+      const engine::Vec2 p =
+          *toDesign(e.tfinger.x * static_cast<float>(ww), e.tfinger.y * static_cast<float>(wh), true);
+      if (e.type == SDL_FINGERMOTION) {
+        touches().touchMoved(id, p);
+      } else {
+        touches().touchEnded(id, p);
+        fingers_.erase(e.tfinger.fingerId);
+      }
+      break;
+    }
+    case SDL_KEYDOWN:
+      if (e.key.repeat) break;
+      switch (e.key.keysym.sym) {
+        case SDLK_ESCAPE:
+        case SDLK_BACKSPACE:
+        case SDLK_AC_BACK:
+          key("back");
+          break;
+        case SDLK_MENU:
+        case SDLK_F1:
+          key("menu");
+          break;
+        case SDLK_s:
+          shakeKeyHeld_ = true;
+          break;
+        case SDLK_b:
+          key("brightness");
+          break;
+        default:
+          break;
+      }
+      break;
+    case SDL_KEYUP:
+      if (e.key.keysym.sym == SDLK_s) shakeKeyHeld_ = false;
+      break;
+    case SDL_SENSORUPDATE:
+      if (sensor_ && e.sensor.which == SDL_SensorGetInstanceID(sensor_)) {
+        acceleration(engine::Acceleration{e.sensor.data[0] / kStandardGravity, e.sensor.data[1] / kStandardGravity,
+                                          e.sensor.data[2] / kStandardGravity, simulatedNow()});
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void Runner::handleWindowEvent(const SDL_WindowEvent& e) {
+  switch (e.event) {
+    case SDL_WINDOWEVENT_MINIMIZED:
+    case SDL_WINDOWEVENT_HIDDEN:
+      enterBackground();
+      break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      // A message box takes the focus while it is up; that is not the player leaving.
+      if (lastMessageBoxEnd() != 0 && e.timestamp >= lastMessageBoxStart() && e.timestamp <= lastMessageBoxEnd()) break;
+      enterBackground();
+      break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      if (!(SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED)) enterForeground();
+      break;
+    default:
+      break;
+  }
+}
+
+void Runner::enterBackground() {
+  if (background_) return;
+  background_ = true;
+  if (mouseDown_) {
+    mouseDown_ = false;
+    touches().touchCancelled(kMouseTouchId, {});
+  }
+  shakeKeyHeld_ = false;
+  engine::logMessage(LogLevel::Info, "desktop", "to the background");
+  if (auto* app = engine::Application::getInstance()) app->applicationDidEnterBackground();
+}
+
+void Runner::enterForeground() {
+  if (!background_) return;
+  background_ = false;
+  engine::logMessage(LogLevel::Info, "desktop", "to the foreground");
+  if (auto* app = engine::Application::getInstance()) app->applicationWillEnterForeground();
+}
+
+}  // namespace
+
+void defaultWindowSize(int displayW, int displayH, int& width, int& height) {
+  defaultWindowSizeImpl(displayW, displayH, width, height);
+}
+
+int runMain(int argc, char** argv, const engine::Application::Factory& factory) {
+  std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  auto parsed = parseOptions(args, engine::FileUtils::defaultWritablePath(), defaultAssetsDir());
+  if (!parsed.ok()) {
+    complain(parsed.error);
+    std::fputs(usageText().c_str(), stderr);
+    return kExitUsage;
+  }
+  if (parsed.options.help) {
+    std::fputs(usageText().c_str(), stdout);
+    return kExitOk;
+  }
+  const engine::Application::Factory& chosen = factory ? factory : engine::Application::registeredFactory();
+  Runner runner(std::move(parsed.options));
+  return runner.run(chosen);
+}
+
+}  // namespace desktop

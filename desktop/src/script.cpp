@@ -1,0 +1,308 @@
+#include "desktop/script.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+
+#include "engine/director.h"
+
+namespace desktop {
+namespace {
+
+std::string trim(const std::string& s) {
+  const auto b = s.find_first_not_of(" \t\r\n");
+  if (b == std::string::npos) return "";
+  const auto e = s.find_last_not_of(" \t\r\n");
+  return s.substr(b, e - b + 1);
+}
+
+std::vector<std::string> split(const std::string& s) {
+  std::vector<std::string> out;
+  std::istringstream in(s);
+  std::string word;
+  while (in >> word) out.push_back(word);
+  return out;
+}
+
+bool toDouble(const std::string& text, double& out) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  out = std::strtod(text.c_str(), &end);
+  return end == text.c_str() + text.size() && std::isfinite(out);
+}
+
+bool toInt(const std::string& text, int64_t& out) {
+  const char* b = text.data();
+  const char* e = b + text.size();
+  if (b != e && *b == '+') {
+    ++b;
+    if (b != e && *b == '-') return false;
+  }
+  auto [p, ec] = std::from_chars(b, e, out);
+  return ec == std::errc() && p == e && b != e;
+}
+
+template <std::size_t N>
+bool oneOf(const std::string& word, const char* const (&names)[N]) {
+  return std::find_if(std::begin(names), std::end(names), [&](const char* n) { return word == n; }) !=
+         std::end(names);
+}
+
+// Parses the words of one event; returns the reason it is wrong, or "".
+std::string parseEvent(const std::vector<std::string>& w, const std::string& rest, ScriptEvent& ev) {
+  using Kind = ScriptEvent::Kind;
+  const std::string& verb = w[1];
+  const std::size_t args = w.size() - 2;
+  auto need = [&](std::size_t n, const char* form) -> std::string {
+    return args == n ? "" : verb + " takes " + form;
+  };
+  auto number = [&](std::size_t i, const char* what, double& out) -> std::string {
+    return toDouble(w[i], out) ? "" : std::string(what) + " '" + w[i] + "' is not a number";
+  };
+  const engine::Size design = engine::Director::kDesignSize;
+  auto point = [&](std::size_t i, engine::Vec2& p) -> std::string {
+    double x = 0, y = 0;
+    if (auto e = number(i, "x", x); !e.empty()) return e;
+    if (auto e = number(i + 1, "y", y); !e.empty()) return e;
+    if (x < 0 || x > design.width || y < 0 || y > design.height) {
+      return "point (" + w[i] + ", " + w[i + 1] + ") is outside the 640 x 1136 screen";
+    }
+    p = engine::Vec2(static_cast<float>(x), static_cast<float>(y));
+    return "";
+  };
+  auto duration = [&](std::size_t i) -> std::string {
+    if (auto e = number(i, "duration", ev.duration); !e.empty()) return e;
+    return ev.duration < 0 ? "duration '" + w[i] + "' is negative" : "";
+  };
+
+  if (verb == "tap" || verb == "hold") {
+    ev.kind = verb == "tap" ? Kind::Tap : Kind::Hold;
+    if (auto e = need(verb == "tap" ? 2 : 3, verb == "tap" ? "x y" : "x y seconds"); !e.empty()) return e;
+    if (auto e = point(2, ev.from); !e.empty()) return e;
+    return verb == "hold" ? duration(4) : "";
+  }
+  if (verb == "swipe") {
+    ev.kind = Kind::Swipe;
+    if (auto e = need(5, "x1 y1 x2 y2 seconds"); !e.empty()) return e;
+    if (auto e = point(2, ev.from); !e.empty()) return e;
+    if (auto e = point(4, ev.to); !e.empty()) return e;
+    return duration(6);
+  }
+  if (verb == "key") {
+    ev.kind = Kind::Key;
+    if (auto e = need(1, "a key name (back, menu, shake, brightness)"); !e.empty()) return e;
+    if (!oneOf(w[2], kScriptKeys)) return "unknown key '" + w[2] + "' (back, menu, shake, brightness)";
+    ev.name = w[2];
+    return "";
+  }
+  if (verb == "accel") {
+    ev.kind = Kind::Accel;
+    if (auto e = need(4, "x y z seconds"); !e.empty()) return e;
+    if (auto e = number(2, "x", ev.x); !e.empty()) return e;
+    if (auto e = number(3, "y", ev.y); !e.empty()) return e;
+    if (auto e = number(4, "z", ev.z); !e.empty()) return e;
+    return duration(5);
+  }
+  if (verb == "shake") {
+    ev.kind = Kind::Shake;
+    if (auto e = need(1, "seconds"); !e.empty()) return e;
+    return duration(2);
+  }
+  if (verb == "brightness") {
+    ev.kind = Kind::Brightness;
+    if (auto e = need(1, "a value 0..255"); !e.empty()) return e;
+    if (!toInt(w[2], ev.value) || ev.value < 0 || ev.value > 255) return "brightness '" + w[2] + "' is not 0..255";
+    return "";
+  }
+  if (verb == "answer") {
+    ev.kind = Kind::Answer;
+    if (auto e = need(2, "alert|share|save|signin and a value"); !e.empty()) return e;
+    if (!oneOf(w[2], kScriptAnswerKinds)) return "cannot answer '" + w[2] + "' (alert, share, save, signin)";
+    if (!toInt(w[3], ev.value) || ev.value < INT32_MIN || ev.value > INT32_MAX) {
+      return "answer '" + w[3] + "' is not an integer";
+    }
+    ev.name = w[2];
+    return "";
+  }
+  if (verb == "clock") {
+    ev.kind = Kind::Clock;
+    if (auto e = need(1, "+seconds or -seconds"); !e.empty()) return e;
+    if ((w[2][0] != '+' && w[2][0] != '-') || !toInt(w[2], ev.value)) {
+      return "clock jump '" + w[2] + "' is not +N or -N seconds";
+    }
+    return "";
+  }
+  if (verb == "screenshot" || verb == "tree") {
+    ev.kind = verb == "tree" ? Kind::Tree : Kind::Screenshot;
+    if (args == 0) return verb + " takes a file name";
+    ev.name = rest;  // the rest of the line, so a name may hold spaces
+    return "";
+  }
+  return "unknown event '" + verb + "'";
+}
+
+}  // namespace
+
+std::optional<ScriptEvent> parseScriptLine(const std::string& raw, int lineNumber, std::string& error) {
+  error.clear();
+  const std::string line = trim(raw.substr(0, raw.find('#')));
+  if (line.empty()) return std::nullopt;
+  const auto words = split(line);
+  ScriptEvent ev;
+  ev.line = lineNumber;
+  if (!toDouble(words[0], ev.time) || ev.time < 0) {
+    error = "the time '" + words[0] + "' is not a number of seconds >= 0";
+    return std::nullopt;
+  }
+  if (words.size() < 2) {
+    error = "no event after the time";
+    return std::nullopt;
+  }
+  // Text after the event word, for file names.
+  std::string rest;
+  {
+    std::size_t pos = line.find(words[1], words[0].size());
+    rest = trim(line.substr(pos + words[1].size()));
+  }
+  error = parseEvent(words, rest, ev);
+  if (!error.empty()) return std::nullopt;
+  return ev;
+}
+
+ScriptParseResult parseScript(const std::string& text, const std::string& name) {
+  ScriptParseResult result;
+  std::istringstream in(text);
+  std::string line;
+  int number = 0;
+  while (std::getline(in, line)) {
+    ++number;
+    std::string error;
+    auto ev = parseScriptLine(line, number, error);
+    if (!error.empty()) {
+      result.events.clear();
+      result.error = name + ":" + std::to_string(number) + ": \"" + trim(line) + "\": " + error;
+      return result;
+    }
+    if (ev) result.events.push_back(std::move(*ev));
+  }
+  std::stable_sort(result.events.begin(), result.events.end(),
+                   [](const ScriptEvent& a, const ScriptEvent& b) { return a.time < b.time; });
+  return result;
+}
+
+int64_t ScriptPlayer::frameOf(double seconds) {
+  // The small tolerance keeps 2.5 s at frame 150 although 2.5 * 60 may round up.
+  return static_cast<int64_t>(std::ceil(seconds * kFramesPerSecond - 1e-6));
+}
+
+namespace {
+int64_t framesOf(double seconds) {
+  return std::max<int64_t>(1, static_cast<int64_t>(std::llround(seconds * ScriptPlayer::kFramesPerSecond)));
+}
+}  // namespace
+
+engine::Acceleration shakeSample(int64_t frame, double timestamp) {
+  const double s = (frame % 2 == 0) ? ScriptPlayer::kShakeStrength : -ScriptPlayer::kShakeStrength;
+  return engine::Acceleration{s, -s * 0.6, -1.0, timestamp};
+}
+
+ScriptPlayer::ScriptPlayer(std::vector<ScriptEvent> events) : events_(std::move(events)) {
+  std::stable_sort(events_.begin(), events_.end(),
+                   [](const ScriptEvent& a, const ScriptEvent& b) { return a.time < b.time; });
+  active_.reserve(8);
+}
+
+bool ScriptPlayer::finished() const { return next_ == events_.size() && active_.empty(); }
+
+void ScriptPlayer::runFrame(int64_t frame, ScriptTarget& target) {
+  using Kind = ScriptEvent::Kind;
+  const double now = static_cast<double>(frame) / kFramesPerSecond;
+
+  // Gestures under way first, so a tap's release comes before anything new in this frame.
+  for (std::size_t i = 0; i < active_.size();) {
+    Gesture& g = active_[i];
+    const ScriptEvent& ev = *g.event;
+    const int64_t k = frame - g.start;
+    bool done = false;
+    switch (ev.kind) {
+      case Kind::Tap:
+      case Kind::Hold:
+        if (k >= g.frames) {
+          target.touchEnded(g.id, ev.from);
+          done = true;
+        }
+        break;
+      case Kind::Swipe: {
+        const float u = static_cast<float>(std::min<int64_t>(k, g.frames)) / static_cast<float>(g.frames);
+        const engine::Vec2 p(ev.from.x + (ev.to.x - ev.from.x) * u, ev.from.y + (ev.to.y - ev.from.y) * u);
+        target.touchMoved(g.id, p);
+        if (k >= g.frames) {
+          target.touchEnded(g.id, ev.to);
+          done = true;
+        }
+        break;
+      }
+      case Kind::Accel:
+      case Kind::Shake:
+        if (k >= g.frames) {
+          done = true;
+        } else if (ev.kind == Kind::Accel) {
+          target.acceleration(engine::Acceleration{ev.x, ev.y, ev.z, now});
+        } else {
+          target.acceleration(shakeSample(frame, now));
+        }
+        break;
+      default:
+        done = true;
+        break;
+    }
+    if (done) {
+      active_.erase(active_.begin() + static_cast<std::ptrdiff_t>(i));
+    } else {
+      ++i;
+    }
+  }
+
+  while (next_ < events_.size() && frameOf(events_[next_].time) <= frame) {
+    const ScriptEvent& ev = events_[next_++];
+    switch (ev.kind) {
+      case Kind::Tap:
+        active_.push_back({&ev, nextId_, frame, 1});
+        target.touchBegan(nextId_++, ev.from);
+        break;
+      case Kind::Hold:
+      case Kind::Swipe:
+        active_.push_back({&ev, nextId_, frame, framesOf(ev.duration)});
+        target.touchBegan(nextId_++, ev.from);
+        break;
+      case Kind::Accel:
+      case Kind::Shake:
+        active_.push_back({&ev, 0, frame, framesOf(ev.duration)});
+        target.acceleration(ev.kind == Kind::Accel ? engine::Acceleration{ev.x, ev.y, ev.z, now}
+                                                   : shakeSample(frame, now));
+        break;
+      case Kind::Key:
+        target.key(ev.name);
+        break;
+      case Kind::Brightness:
+        target.brightness(static_cast<int>(ev.value));
+        break;
+      case Kind::Answer:
+        target.answer(ev.name, static_cast<int>(ev.value));
+        break;
+      case Kind::Clock:
+        target.clockJump(ev.value);
+        break;
+      case Kind::Screenshot:
+        target.screenshot(ev.name);
+        break;
+      case Kind::Tree:
+        target.tree(ev.name);
+        break;
+    }
+  }
+}
+
+}  // namespace desktop
