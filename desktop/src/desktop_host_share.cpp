@@ -12,7 +12,6 @@
 
 #include "desktop/desktop_host.h"
 #include "desktop_host_internal.h"
-#include "engine/file_utils.h"
 #include "engine/log.h"
 #include "engine/seams.h"
 
@@ -101,6 +100,31 @@ int writeNewFile(const std::string& path, const std::string& content) {
   return 0;
 }
 
+// The file at `path` itself (not an asset looked up by name); nullopt unless it is a readable regular file.
+std::optional<std::string> readRegularFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return std::nullopt;
+  }
+  std::string content;
+  char buf[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ::close(fd);
+      return std::nullopt;
+    }
+    content.append(buf, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return content;
+}
+
 }  // namespace
 
 std::string resolvePicturesDir(const PicturesEnv& env) {
@@ -120,7 +144,7 @@ std::string defaultPicturesDir() {
 }
 
 std::string DesktopHost::storePicture(const std::string& source, const std::string* text) {
-  auto image = engine::FileUtils::instance().readFile(source);
+  auto image = readRegularFile(source);
   if (!image) {
     engine::logf(engine::LogLevel::Warn, "host", "picture %s cannot be read", source.c_str());
     return "";
