@@ -18,9 +18,13 @@ class TutorialAssetsTest : public ScreenFixture {
  protected:
   void SetUp() override {
     ScreenFixture::SetUp();
-    if (!std::filesystem::exists(std::string(TOLPI_ASSETS_DIR) + "/clear.png")) {
-      GTEST_SKIP() << "the game's pictures are not generated in " << TOLPI_ASSETS_DIR;
+    // Skipped only while none of the tutorial pictures is generated yet; a partial set fails.
+    bool any = false;
+    for (const char* topic : {"start", "evolution", "fever", "event", "skill", "dead"}) {
+      any = any || std::filesystem::exists(std::string(TOLPI_ASSETS_DIR) + "/popover_bg_tutorial_" + topic +
+                                           "-hd.png");
     }
+    if (!any) GTEST_SKIP() << "the tutorial pictures are not generated in " << TOLPI_ASSETS_DIR;
     engine::FileUtils::instance().setSearchPaths({TOLPI_ASSETS_DIR, env_.path("assets")});
   }
 };

@@ -1,6 +1,9 @@
 // BaseLayer: black full-window layer with the letterbox bars above all content.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+
 #include "engine/renderer.h"
 #include "engine/sprite.h"
 #include "game/ui/ScreenFixture.h"
@@ -63,6 +66,25 @@ TEST_F(BaseLayerTest, RenderedBarsCoverContentAtTheEdges) {
   EXPECT_EQ(renderer->pixelAt(320, 1136 - 40), engine::Color4B(40, 90, 40, 255));
   EXPECT_EQ(renderer->pixelAt(320, 568), engine::Color4B(255, 255, 255, 255));
   EXPECT_EQ(renderer->pixelAt(320, 100), engine::Color4B(255, 255, 255, 255)) << "bars end at 88";
+}
+
+TEST_F(BaseLayerTest, TheGameBarsCoverTheWindowEdges) {
+  const std::string assets = TOLPI_ASSETS_DIR;
+  if (!std::filesystem::exists(assets + "/bg_blank_top-hd.png"))
+    GTEST_SKIP() << "bars not generated in " << assets;
+  engine::FileUtils::instance().setSearchPaths({assets});
+  auto renderer = engine::Renderer::createHeadless(640, 1136);
+  ASSERT_NE(renderer, nullptr);
+  BaseLayer* layer = BaseLayer::create();
+  ASSERT_EQ(layer->getChildrenCount(), 2u);
+  layer->addChild(engine::LayerColor::create(engine::Color4B(255, 255, 255, 255)), 10);
+  owner_->addChild(layer);
+  renderer->renderFrame();
+  EXPECT_TRUE(renderer->savePNG(shotPath("base_layer_assets.png")));
+  const engine::Color4B white(255, 255, 255, 255);
+  EXPECT_NE(renderer->pixelAt(320, 2), white);
+  EXPECT_NE(renderer->pixelAt(320, 1133), white);
+  EXPECT_EQ(renderer->pixelAt(320, 568), white);
 }
 
 }  // namespace
