@@ -5,10 +5,10 @@
 #include <cerrno>
 #include <cstring>
 
+#include "desktop_host_internal.h"
 #include "engine/file_utils.h"
 #include "engine/log.h"
 #include "engine/seams.h"
-#include "desktop_host_internal.h"
 #include "host/NativeEntryPoints.h"
 
 namespace desktop {
@@ -22,7 +22,8 @@ std::string withSlash(std::string folder) {
 }  // namespace
 
 DesktopHost::DesktopHost(DesktopHostConfig config) : config_(std::move(config)) {
-  dataDir_ = withSlash(config_.dataDir.empty() ? engine::FileUtils::instance().writablePath() : config_.dataDir);
+  dataDir_ =
+      withSlash(config_.dataDir.empty() ? engine::FileUtils::instance().writablePath() : config_.dataDir);
   if (!detail::makeFolders(dataDir_, 0700)) {
     engine::logf(engine::LogLevel::Error, "host", "cannot create data folder %s: %s", dataDir_.c_str(),
                  std::strerror(errno));
@@ -94,8 +95,8 @@ void DesktopHost::runRequest(Request& r) {
     case Op::AlertBox: {
       int index = config_.messageBox(r.title, r.text, r.buttons);
       if (index < 0 || index >= static_cast<int>(r.buttons.size())) {
-        engine::logf(engine::LogLevel::Info, "host", "alert tag %d closed without a button: answering %d", r.a,
-                     kClosedAnswer);
+        engine::logf(engine::LogLevel::Info, "host", "alert tag %d closed without a button: answering %d",
+                     r.a, kClosedAnswer);
         index = kClosedAnswer;
       }
       alertClosed(r.a, index);

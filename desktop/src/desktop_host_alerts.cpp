@@ -64,15 +64,18 @@ void DesktopHost::showAlert(int tag, const std::string& title, const std::string
                             const std::vector<std::string>& buttons) {
   if (auto answer = scripted("alert")) {
     if (*answer < 0 || *answer >= static_cast<int>(buttons.size())) {
-      engine::logf(engine::LogLevel::Warn, "host", "alert tag %d: scripted answer %d is not one of its %zu buttons",
-                   tag, *answer, buttons.size());
+      engine::logf(engine::LogLevel::Warn, "host",
+                   "alert tag %d: scripted answer %d is not one of its %zu buttons", tag, *answer,
+                   buttons.size());
     }
-    engine::logf(engine::LogLevel::Info, "host", "alert tag %d [%s]: scripted answer %d", tag, title.c_str(), *answer);
+    engine::logf(engine::LogLevel::Info, "host", "alert tag %d [%s]: scripted answer %d", tag, title.c_str(),
+                 *answer);
     post(Op::Alert, tag, *answer);
     return;
   }
   if (!interactive()) {
-    engine::logf(engine::LogLevel::Info, "host", "alert tag %d [%s]: answered 0 without a window", tag, title.c_str());
+    engine::logf(engine::LogLevel::Info, "host", "alert tag %d [%s]: answered 0 without a window", tag,
+                 title.c_str());
     post(Op::Alert, tag, 0);
     return;
   }

@@ -73,7 +73,8 @@ void DesktopHost::openURL(const std::string& url) {
   }
   // A leading '-' would be read by the opener as an option rather than as a link.
   if (url[0] == '-') {
-    engine::logf(engine::LogLevel::Warn, "host", "openURL: refusing a link that starts with '-': %s", url.c_str());
+    engine::logf(engine::LogLevel::Warn, "host", "openURL: refusing a link that starts with '-': %s",
+                 url.c_str());
     return;
   }
   if (config_.opener.empty()) {

@@ -32,16 +32,20 @@ void DesktopHost::loadReminders() {
     }
     std::size_t index = 0;
     for (const Json& entry : root["reminders"]) {
-      if (entry.is_object() && entry.contains("id") && entry["id"].is_number_integer() && entry.contains("text") &&
-          entry["text"].is_string() && entry.contains("due") && entry["due"].is_number_integer()) {
-        reminders_[entry["id"].get<int>()] = Reminder{entry["text"].get<std::string>(), entry["due"].get<int64_t>()};
+      if (entry.is_object() && entry.contains("id") && entry["id"].is_number_integer() &&
+          entry.contains("text") && entry["text"].is_string() && entry.contains("due") &&
+          entry["due"].is_number_integer()) {
+        reminders_[entry["id"].get<int>()] =
+            Reminder{entry["text"].get<std::string>(), entry["due"].get<int64_t>()};
       } else {
-        engine::logf(engine::LogLevel::Warn, "host", "%s: reminder %zu is malformed: skipped", path.c_str(), index);
+        engine::logf(engine::LogLevel::Warn, "host", "%s: reminder %zu is malformed: skipped", path.c_str(),
+                     index);
       }
       ++index;
     }
   } catch (const std::exception& e) {
-    engine::logf(engine::LogLevel::Warn, "host", "%s: %s: starting without reminders", path.c_str(), e.what());
+    engine::logf(engine::LogLevel::Warn, "host", "%s: %s: starting without reminders", path.c_str(),
+                 e.what());
     files.setAside(path);
     reminders_.clear();
   }

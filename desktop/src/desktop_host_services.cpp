@@ -45,7 +45,8 @@ void DesktopHost::loadGameServices() {
     if (!content) throw std::runtime_error("cannot be read");
     const Json root = Json::parse(*content);
     if (!root.is_object()) throw std::runtime_error("not an object");
-    if (root.contains("signed_in") && root["signed_in"].is_boolean()) signedIn_ = root["signed_in"].get<bool>();
+    if (root.contains("signed_in") && root["signed_in"].is_boolean())
+      signedIn_ = root["signed_in"].get<bool>();
     if (root.contains("achievements") && root["achievements"].is_array()) {
       for (const Json& id : root["achievements"]) {
         if (id.is_string()) achievements_.insert(id.get<std::string>());
@@ -57,8 +58,8 @@ void DesktopHost::loadGameServices() {
       }
     }
   } catch (const std::exception& e) {
-    engine::logf(engine::LogLevel::Warn, "host", "%s: %s: starting signed out with nothing stored", path.c_str(),
-                 e.what());
+    engine::logf(engine::LogLevel::Warn, "host", "%s: %s: starting signed out with nothing stored",
+                 path.c_str(), e.what());
     files.setAside(path);
     signedIn_ = false;
     achievements_.clear();
@@ -69,7 +70,8 @@ void DesktopHost::loadGameServices() {
 bool DesktopHost::saveGameServices() {
   Json boards = Json::object();
   for (const auto& [id, score] : bestScores_) boards[id] = score;
-  const Json root{{"signed_in", signedIn_}, {"achievements", achievements_}, {"leaderboards", std::move(boards)}};
+  const Json root{
+      {"signed_in", signedIn_}, {"achievements", achievements_}, {"leaderboards", std::move(boards)}};
   std::string error;
   if (!engine::writeFileAtomically(dataDir_ + kGameServicesFile, dumpJson(root, 2) + "\n", &error)) {
     engine::logf(engine::LogLevel::Error, "host", "game services not saved: %s", error.c_str());
@@ -119,7 +121,8 @@ bool DesktopHost::googlePlayGameServicesIsSignedIn() { return signedIn_; }
 
 void DesktopHost::googlePlayGameServicesUpdateLeaderboard(const std::string& id, int score) {
   if (id.empty()) {
-    engine::logf(engine::LogLevel::Warn, "host", "leaderboard score %d without a leaderboard id: ignored", score);
+    engine::logf(engine::LogLevel::Warn, "host", "leaderboard score %d without a leaderboard id: ignored",
+                 score);
     return;
   }
   auto it = bestScores_.find(id);
@@ -168,7 +171,8 @@ bool DesktopHost::appendAnalytics(const std::string& line) {
     const ssize_t n = ::write(fd, line.data() + done, line.size() - done);
     if (n < 0) {
       if (errno == EINTR) continue;
-      engine::logf(engine::LogLevel::Warn, "host", "cannot append to %s: %s", path.c_str(), std::strerror(errno));
+      engine::logf(engine::LogLevel::Warn, "host", "cannot append to %s: %s", path.c_str(),
+                   std::strerror(errno));
       ok = false;
       break;
     }
@@ -188,8 +192,12 @@ void DesktopHost::trackScreenView(const std::string& name) {
 
 void DesktopHost::trackEvent(const std::string& category, const std::string& action, const std::string& label,
                              int value) {
-  const Json record{{"time", engine::Clock::get().now()}, {"type", "event"},   {"category", category},
-                    {"action", action},                   {"label", label},    {"value", value}};
+  const Json record{{"time", engine::Clock::get().now()},
+                    {"type", "event"},
+                    {"category", category},
+                    {"action", action},
+                    {"label", label},
+                    {"value", value}};
   appendAnalytics(dumpJson(record, -1) + "\n");
 }
 

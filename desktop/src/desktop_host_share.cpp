@@ -154,7 +154,8 @@ std::string DesktopHost::storePicture(const std::string& source, const std::stri
     return "";
   }
   if (!detail::makeFolders(shareDir_, 0755)) {
-    engine::logf(engine::LogLevel::Warn, "host", "cannot create %s: %s", shareDir_.c_str(), std::strerror(errno));
+    engine::logf(engine::LogLevel::Warn, "host", "cannot create %s: %s", shareDir_.c_str(),
+                 std::strerror(errno));
     return "";
   }
   const std::time_t now = static_cast<std::time_t>(engine::Clock::get().now());
@@ -170,7 +171,8 @@ std::string DesktopHost::storePicture(const std::string& source, const std::stri
     int err = writeNewFile(picture, *image);
     if (err == EEXIST) continue;
     if (err != 0) {
-      engine::logf(engine::LogLevel::Warn, "host", "cannot write %s: %s", picture.c_str(), std::strerror(err));
+      engine::logf(engine::LogLevel::Warn, "host", "cannot write %s: %s", picture.c_str(),
+                   std::strerror(err));
       return "";
     }
     if (text) {
@@ -178,7 +180,8 @@ std::string DesktopHost::storePicture(const std::string& source, const std::stri
       if (err != 0) {
         ::unlink(picture.c_str());
         if (err == EEXIST) continue;
-        engine::logf(engine::LogLevel::Warn, "host", "cannot write %s.txt: %s", stem.c_str(), std::strerror(err));
+        engine::logf(engine::LogLevel::Warn, "host", "cannot write %s.txt: %s", stem.c_str(),
+                     std::strerror(err));
         return "";
       }
     }
@@ -201,7 +204,8 @@ void DesktopHost::shareToSNS(const std::string& text, const std::string& imagePa
 
 bool DesktopHost::onHasFileExists(const std::string& path) {
   struct stat st;
-  return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), R_OK) == 0;
+  return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+         ::access(path.c_str(), R_OK) == 0;
 }
 
 void DesktopHost::saveToImage(const std::string& path) {

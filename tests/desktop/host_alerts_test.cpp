@@ -79,9 +79,10 @@ TEST_F(HostAlertTest, AlertsQueuedInOneFrameAreShownInOrder) {
 
 TEST_F(HostAlertTest, AnAlertOpenedByAnAnswerWaitsForTheFollowingUpdate) {
   desktop::DesktopHost host(windowed(0));
-  engine::NotificationCenter::instance().addObserver(&host, "NotifAlertCallback", [&](const engine::Notification& n) {
-    if (n.get("tag") == "7") host.showAlert(9, "next", "", {"今はしない", "評価する"});
-  });
+  engine::NotificationCenter::instance().addObserver(
+      &host, "NotifAlertCallback", [&](const engine::Notification& n) {
+        if (n.get("tag") == "7") host.showAlert(9, "next", "", {"今はしない", "評価する"});
+      });
   host.showAlert(7, "トルピの人生選択", "", {"自由と希望", "皆からの祝福"});
   host.update();
   EXPECT_EQ(boxes_.size(), 1u);
@@ -93,9 +94,8 @@ TEST_F(HostAlertTest, AnAlertOpenedByAnAnswerWaitsForTheFollowingUpdate) {
 
 TEST_F(HostAlertTest, AnObserverCallingUpdateAgainLosesNothing) {
   desktop::DesktopHost host(windowed(0));
-  engine::NotificationCenter::instance().addObserver(&host, "NotifAlertCallback", [&](const engine::Notification&) {
-    host.update();
-  });
+  engine::NotificationCenter::instance().addObserver(&host, "NotifAlertCallback",
+                                                     [&](const engine::Notification&) { host.update(); });
   host.showAlert(1, "a", "", {"OK"});
   host.showAlert(2, "b", "", {"OK"});
   host.update();
@@ -177,9 +177,11 @@ TEST_F(HostAlertTest, AdvertisingCallsAreLoggedAndTheOpeningAdCountsAsLoaded) {
   host.update();
   engine::setLogSink(nullptr);
   auto logged = [&](const std::string& call) {
-    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(call) != l.npos; });
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const std::string& l) { return l.find(call) != l.npos; });
   };
-  for (const char* call : {"checkAid", "showBannerAd", "showApplipromotionWall", "showGFView", "showExitAidAd"}) {
+  for (const char* call :
+       {"checkAid", "showBannerAd", "showApplipromotionWall", "showGFView", "showExitAidAd"}) {
     EXPECT_TRUE(logged(call)) << call;
   }
   EXPECT_TRUE(posted_.empty()) << "advertising answers nothing";

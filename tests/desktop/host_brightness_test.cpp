@@ -9,7 +9,8 @@ namespace {
 class HostBrightnessTest : public HostTest {
  protected:
   std::string backlight() const { return root_ + "/sys/class/backlight"; }
-  void device(const std::string& name, const std::string& type, const std::string& value, const std::string& max) {
+  void device(const std::string& name, const std::string& type, const std::string& value,
+              const std::string& max) {
     const std::string base = backlight() + "/" + name + "/";
     writeAll(base + "type", type + "\n");
     if (!value.empty()) writeAll(base + "brightness", value + "\n");
@@ -26,8 +27,9 @@ TEST_F(HostBrightnessTest, DeviceValuesAreScaledTo255) {
     const char* max;
     int expected;
   };
-  for (const Case& c : {Case{"0", "100", 0}, Case{"100", "100", 255}, Case{"50", "100", 128}, Case{"12", "100", 31},
-                        Case{"96000", "96000", 255}, Case{"1", "7", 36}, Case{"150", "100", 255}}) {
+  for (const Case& c :
+       {Case{"0", "100", 0}, Case{"100", "100", 255}, Case{"50", "100", 128}, Case{"12", "100", 31},
+        Case{"96000", "96000", 255}, Case{"1", "7", 36}, Case{"150", "100", 255}}) {
     SCOPED_TRACE(std::string(c.value) + "/" + c.max);
     std::filesystem::remove_all(backlight());
     device("intel_backlight", "raw", c.value, c.max);
@@ -41,8 +43,8 @@ TEST_F(HostBrightnessTest, FirmwareDevicesArePreferredAndBrokenOnesSkipped) {
   EXPECT_EQ(desktop::readBacklight(backlight()), 255);
 
   std::filesystem::remove_all(backlight());
-  device("a_broken", "firmware", "5", "");      // no max_brightness
-  device("b_zero", "firmware", "5", "0");       // a maximum of 0 cannot be scaled
+  device("a_broken", "firmware", "5", "");  // no max_brightness
+  device("b_zero", "firmware", "5", "0");   // a maximum of 0 cannot be scaled
   device("c_garbage", "platform", "bright", "100");
   device("d_good", "raw", "25", "100");
   EXPECT_EQ(desktop::readBacklight(backlight()), 64);

@@ -76,8 +76,8 @@ TEST_F(HostLinksTest, AMissingOpenerIsLoggedAndTheGameGoesOn) {
 TEST_F(HostLinksTest, TheOpenerDoesNotInheritIgnoredSignals) {
   const std::string out = root_ + "/sigign";
   const std::string opener = root_ + "/bin/sig-opener";
-  writeAll(opener, "#!/bin/sh\ngrep '^SigIgn:' /proc/$$/status > '" + out + ".part' && mv '" + out + ".part' '" + out +
-                       "'\n");
+  writeAll(opener, "#!/bin/sh\ngrep '^SigIgn:' /proc/$$/status > '" + out + ".part' && mv '" + out +
+                       ".part' '" + out + "'\n");
   ::chmod(opener.c_str(), 0755);
   ::signal(SIGPIPE, SIG_IGN);
   auto c = config();

@@ -38,8 +38,10 @@ TEST_F(HostRemindersTest, OneEntryPerIdAndCancelRemovesIt) {
 
   Json saved = file();
   ASSERT_EQ(saved["reminders"].size(), 2u);
-  EXPECT_EQ(saved["reminders"][0], (Json{{"id", 1}, {"text", "冒険ポイントが満タンになったよ！(2)"}, {"due", kStart + 7210}}));
-  EXPECT_EQ(saved["reminders"][1], (Json{{"id", 2}, {"text", "おなかすいたよー！"}, {"due", kStart + 86400}}));
+  EXPECT_EQ(saved["reminders"][0],
+            (Json{{"id", 1}, {"text", "冒険ポイントが満タンになったよ！(2)"}, {"due", kStart + 7210}}));
+  EXPECT_EQ(saved["reminders"][1],
+            (Json{{"id", 2}, {"text", "おなかすいたよー！"}, {"due", kStart + 86400}}));
 
   host.cancelLocalNotification(1);
   host.cancelLocalNotification(99);  // never scheduled
@@ -128,16 +130,17 @@ TEST_F(HostRemindersTest, AnUnreadableFileIsSetAsideAndTheHostStartsEmpty) {
   desktop::DesktopHost host(config());
   EXPECT_TRUE(host.reminders().empty());
   const auto names = filesIn(dataDir());
-  EXPECT_TRUE(std::any_of(names.begin(), names.end(),
-                          [](const std::string& n) { return n.rfind("reminders.json.unreadable-", 0) == 0; }))
-      << "the broken copy is kept";
+  EXPECT_TRUE(std::any_of(names.begin(), names.end(), [](const std::string& n) {
+    return n.rfind("reminders.json.unreadable-", 0) == 0;
+  })) << "the broken copy is kept";
   host.showLocalNotification("x", 10, 1);
   EXPECT_EQ(file()["reminders"].size(), 1u);
 }
 
 TEST_F(HostRemindersTest, MalformedEntriesAreSkippedAndTheRestKept) {
-  writeAll(dataDir() + "/reminders.json",
-           R"({"reminders": [{"id": 1, "text": "ok", "due": 99999999999}, {"id": "2", "text": "bad", "due": 1},
+  writeAll(
+      dataDir() + "/reminders.json",
+      R"({"reminders": [{"id": 1, "text": "ok", "due": 99999999999}, {"id": "2", "text": "bad", "due": 1},
                               {"id": 3, "due": 5}, 7]})");
   desktop::DesktopHost host(config());
   ASSERT_EQ(host.reminders().size(), 1u);

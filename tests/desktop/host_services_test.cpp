@@ -94,7 +94,8 @@ TEST_F(HostServicesTest, AScriptedFailedSignInLeavesThePlayerSignedOut) {
   ASSERT_EQ(posted_.size(), 1u);
   EXPECT_EQ(posted_[0].values.at("status"), "1");
   EXPECT_FALSE(host.googlePlayGameServicesIsSignedIn());
-  EXPECT_FALSE(std::filesystem::exists(dataDir() + "/game_services.json")) << "nothing changed, nothing written";
+  EXPECT_FALSE(std::filesystem::exists(dataDir() + "/game_services.json"))
+      << "nothing changed, nothing written";
 }
 
 TEST_F(HostServicesTest, SignOutIsKept) {
@@ -116,7 +117,7 @@ TEST_F(HostServicesTest, AchievementsAndBestScoresSurviveANewHost) {
     host.unlockAchievement("tolpi.ACHIEVEMENT_\"quoted\"");
     host.unlockAchievement("");
     host.googlePlayGameServicesUpdateLeaderboard("board", 123);
-    host.googlePlayGameServicesUpdateLeaderboard("board", 99);   // lower: kept at 123
+    host.googlePlayGameServicesUpdateLeaderboard("board", 99);  // lower: kept at 123
     host.googlePlayGameServicesUpdateLeaderboard("other", 5);
     host.googlePlayGameServicesUpdateLeaderboard("other", 50);
     host.googlePlayGameServicesUpdateLeaderboard("", 1000);
@@ -164,8 +165,9 @@ TEST_F(HostServicesTest, AnUnreadableServicesFileIsSetAside) {
   desktop::DesktopHost host(config());
   EXPECT_FALSE(host.googlePlayGameServicesIsSignedIn());
   const auto names = filesIn(dataDir());
-  EXPECT_TRUE(std::any_of(names.begin(), names.end(),
-                          [](const std::string& n) { return n.rfind("game_services.json.unreadable-", 0) == 0; }));
+  EXPECT_TRUE(std::any_of(names.begin(), names.end(), [](const std::string& n) {
+    return n.rfind("game_services.json.unreadable-", 0) == 0;
+  }));
   host.unlockAchievement("a");
   EXPECT_EQ(servicesFile()["achievements"], Json{"a"});
 }
@@ -220,7 +222,8 @@ TEST_F(HostServicesTest, AnalyticsLinesAreValidJsonWithAwkwardTextEscaped) {
   EXPECT_EQ(records[1]["label"], "label\r\n{\"x\":1}");
   EXPECT_EQ(records[1]["value"], -7);
   // The stray byte that is not UTF-8 becomes U+FFFD; everything else is kept exactly.
-  EXPECT_EQ(records[1]["action"], "quote \" backslash \\ newline \n tab \t bell \x07 日本語 \xef\xbf\xbd end");
+  EXPECT_EQ(records[1]["action"],
+            "quote \" backslash \\ newline \n tab \t bell \x07 日本語 \xef\xbf\xbd end");
   EXPECT_EQ(records[2]["name"], "DeathView");
   EXPECT_EQ(records[2]["time"], kStart + 10);
 }

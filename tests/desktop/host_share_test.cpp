@@ -54,8 +54,9 @@ TEST_F(HostShareTest, SharesInTheSameSecondNeverOverwriteEachOther) {
   const std::string s = stem();
   writeAll(shareDir() + "/" + s + "-4.txt", "old");
   host.shareToSNS("four", image_);
-  EXPECT_EQ(filesIn(shareDir()), (std::vector<std::string>{s + "-2.png", s + "-2.txt", s + "-3.png", s + "-4.txt",
-                                                            s + "-5.png", s + "-5.txt", s + ".png", s + ".txt"}));
+  EXPECT_EQ(filesIn(shareDir()),
+            (std::vector<std::string>{s + "-2.png", s + "-2.txt", s + "-3.png", s + "-4.txt", s + "-5.png",
+                                      s + "-5.txt", s + ".png", s + ".txt"}));
   EXPECT_EQ(readAll(shareDir() + "/" + s + ".txt"), "one");
   EXPECT_EQ(readAll(shareDir() + "/" + s + "-2.txt"), "two");
   EXPECT_EQ(readAll(shareDir() + "/" + s + "-4.txt"), "old");
@@ -69,8 +70,8 @@ TEST_F(HostShareTest, FailuresAnswerZeroAndLeaveNothingBehind) {
     const char* name;
     std::string image;
   };
-  for (const Case& c : {Case{"missing", dataDir() + "/none.png"}, Case{"not a PNG", notPng},
-                        Case{"a folder", dataDir()}}) {
+  for (const Case& c :
+       {Case{"missing", dataDir() + "/none.png"}, Case{"not a PNG", notPng}, Case{"a folder", dataDir()}}) {
     SCOPED_TRACE(c.name);
     posted_.clear();
     desktop::DesktopHost host(config());
@@ -151,10 +152,12 @@ TEST_F(HostShareTest, ThePicturesFolderFollowsTheXdgRules) {
   auto userDirs = [&](const std::string& folder, const std::string& content) {
     writeAll(folder + "/user-dirs.dirs", content);
   };
-  userDirs(home + "/.config", "# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
-                              "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n");
-  userDirs(config, "XDG_PICTURES_DIR=\"/media/photos/my \\\"pics\\\"\"\n  # XDG_PICTURES_DIR=\"/commented\"\n"
-                   "XDG_PICTURES_DIR=relative/ignored\n");
+  userDirs(home + "/.config",
+           "# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
+           "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n");
+  userDirs(config,
+           "XDG_PICTURES_DIR=\"/media/photos/my \\\"pics\\\"\"\n  # XDG_PICTURES_DIR=\"/commented\"\n"
+           "XDG_PICTURES_DIR=relative/ignored\n");
 
   struct Case {
     const char* name;

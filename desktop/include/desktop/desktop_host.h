@@ -19,8 +19,8 @@ namespace desktop {
 
 /// Shows a modal message box and returns the 0-based index of the pressed button, or -1 when the
 /// box was closed without one (Escape, the window's close button) or could not be shown.
-using MessageBoxFn =
-    std::function<int(const std::string& title, const std::string& text, const std::vector<std::string>& buttons)>;
+using MessageBoxFn = std::function<int(const std::string& title, const std::string& text,
+                                       const std::vector<std::string>& buttons)>;
 /// Scripted answer for the next request of `kind` ("alert", "share", "save", "signin"), or nullopt.
 /// Alerts take a button index, shares a share result, saves a save response, sign-ins a status.
 using AnswerSourceFn = std::function<std::optional<int>(const std::string& kind)>;
