@@ -25,6 +25,7 @@ bool TableView::initWithDataSource(TableViewDataSource* source, Size viewSize) {
   source_ = source;
   if (!initWithViewSize(viewSize, nullptr)) return false;
   setDirection(ScrollViewDirection::Vertical);
+  reloadData();
   return true;
 }
 

@@ -54,7 +54,8 @@ enum class TableViewFillOrder {
 /// cells' own layout: position (0, y)).
 class TableView : public ScrollView {
  public:
-  /// Null when `source` is null. The table does not own the source or the delegate.
+  /// Null when `source` is null. The table does not own the source or the delegate. The rows in
+  /// view are built at once (reloadData).
   static TableView* create(TableViewDataSource* source, Size viewSize);
   bool initWithDataSource(TableViewDataSource* source, Size viewSize);
 
