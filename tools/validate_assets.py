@@ -267,13 +267,64 @@ def sheet_frames(asset_dir, rep):
     return frames
 
 
+DANGER_TEXT = "(生き残る確率: 0123456789.%)"
+PARTICLE_KEYS = ["maxParticles", "duration", "emitterType", "angle", "angleVariance", "speed", "speedVariance",
+                 "gravityx", "gravityy", "particleLifespan", "particleLifespanVariance", "startParticleSize",
+                 "startParticleSizeVariance", "finishParticleSize", "startColorRed", "startColorGreen",
+                 "startColorBlue", "startColorAlpha", "finishColorRed", "finishColorGreen", "finishColorBlue",
+                 "finishColorAlpha", "sourcePositionVariancex", "sourcePositionVariancey", "textureFileName",
+                 "blendFuncSource", "blendFuncDestination", "rotationStart", "rotationEnd"]
+
+
+def check_bitmap_font(path, text, rep):
+    """The BMFont text file parses, its page exists, and it has a glyph for every character of text."""
+    if not rep.check(path.is_file(), f"missing {path.name}"):
+        return
+    ids, pages = set(), []
+    for line in path.read_text(encoding="utf-8").splitlines():
+        tag, _, rest = line.partition(" ")
+        fields = dict(f.split("=", 1) for f in rest.split() if "=" in f)
+        if tag == "char":
+            ids.add(int(fields["id"]))
+        elif tag == "page":
+            pages.append(fields["file"].strip('"'))
+    rep.check(len(pages) == 1 and (path.parent / pages[0]).is_file(), f"{path.name}: page file missing")
+    lacking = sorted({c for c in text if ord(c) not in ids})
+    rep.check(not lacking, f"{path.name}: no glyph for {''.join(lacking)!r}")
+
+
+def check_particles(path, rep):
+    try:
+        with open(path, "rb") as f:
+            d = plistlib.load(f)
+    except Exception as e:
+        rep.check(False, f"{path}: cannot read: {e}")
+        return
+    for k in PARTICLE_KEYS:
+        rep.check(k in d, f"{path.name}: missing key {k}")
+    rep.check((path.parent / str(d.get("textureFileName", ""))).is_file(), f"{path.name}: texture missing")
+
+
 def check_names(asset_dir, rep):
     m = check_master(asset_dir, Report())
     pn = load_master(asset_dir, "power_up_food_num", Report())
     m["food_num_rows"] = len(pn)
     frames = sheet_frames(asset_dir, rep)
+    aliases = Path(asset_dir) / "fonts" / "aliases.plist"
+    table = {}
+    if rep.check(aliases.is_file(), "missing fonts/aliases.plist"):
+        with open(aliases, "rb") as f:
+            table = plistlib.load(f)
+        for font in ("PixelMplus10-Regular.ttf", "Hiragino Kaku Gothic ProN"):
+            target = table.get(font)
+            rep.check(target is not None and (Path(asset_dir) / target).is_file(),
+                      f"font alias {font} does not resolve to a file")
+    check_bitmap_font(Path(asset_dir) / "fonts" / "tolpi_danger.fnt", DANGER_TEXT, rep)
+    check_particles(Path(asset_dir) / "particles" / "star.plist", rep)
     missing = []
     for name in sorted(expected_names(m)):
+        if name in table:
+            continue
         if name.startswith("frame:"):
             if name[6:] not in frames:
                 missing.append(name[6:] + " (sheet frame)")
@@ -281,14 +332,6 @@ def check_names(asset_dir, rep):
             missing.append(name)
     for name in missing:
         rep.check(False, f"missing asset: {name}")
-    aliases = Path(asset_dir) / "fonts" / "aliases.json"
-    if rep.check(aliases.is_file(), "missing fonts/aliases.json"):
-        import json
-        table = json.loads(aliases.read_text(encoding="utf-8"))
-        for font in ("PixelMplus10-Regular.ttf", "Hiragino Kaku Gothic ProN"):
-            target = table.get(font)
-            rep.check(target is not None and (Path(asset_dir) / target).is_file(),
-                      f"font alias {font} does not resolve to a file")
 
 
 def main():

@@ -135,11 +135,19 @@ def tolpi(rank, frame=1, w=200, h=170, dead=False):
         p.img = p.img.transpose(1)  # FLIP_TOP_BOTTOM: belly up
         from PIL import ImageDraw
         p.d = ImageDraw.Draw(p.img)
-        # the soul leaving, small and white
-        sx, sy = w * 0.5, h * 0.2
-        p.ellipse((sx - w * 0.07, sy - h * 0.1, sx + w * 0.07, sy + h * 0.06), rgba((255, 255, 255), 220),
-                  rgba((160, 160, 180)), 2)
-        p.poly([(sx - w * 0.07, sy), (sx + w * 0.07, sy), (sx + w * 0.12, sy + h * 0.13)], rgba((255, 255, 255), 220))
+        # shrink a little and sink, leaving room for the soul rising above
+        from PIL import Image
+        body_img = p.img.resize((int(p.img.width * 0.82), int(p.img.height * 0.82)), Image.LANCZOS)
+        p.img = Image.new("RGBA", p.img.size, (0, 0, 0, 0))
+        p.img.alpha_composite(body_img, ((p.img.width - body_img.width) // 2, p.img.height - body_img.height))
+        p.d = ImageDraw.Draw(p.img)
+        sx, sy = w * 0.56, h * 0.16
+        p.poly([(sx - w * 0.06, sy + h * 0.02), (sx + w * 0.06, sy + h * 0.02), (sx - w * 0.02, sy + h * 0.2)],
+               rgba((255, 255, 255), 230), rgba((150, 150, 175)), 2)
+        p.circle(sx, sy, w * 0.065, rgba((255, 255, 255), 235), rgba((150, 150, 175)), 2)
+        p.circle(sx - w * 0.02, sy - h * 0.005, w * 0.01, rgba((90, 90, 110)))
+        p.circle(sx + w * 0.02, sy - h * 0.005, w * 0.01, rgba((90, 90, 110)))
+        p.ellipse((sx - w * 0.07, sy - h * 0.13, sx + w * 0.07, sy - h * 0.09), None, rgba((240, 200, 60)), max(2, w * 0.012))
     return p
 
 
