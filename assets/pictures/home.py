@@ -232,9 +232,9 @@ def build(ctx):
     for x, y in [(50, 50), (550, 50), (50, 190), (550, 190)]:
         tb.star(x, y, 18, rgba((255, 210, 60)))
     ctx.save("home_bg_cutin_textbox-hd.png", tb)
-    # letterbox bars (the 960-high canvas sits 50 above the bottom of the 1136 window)
-    ctx.save("bg_blank_top-hd.png", solid(640, 126, P["sea_deep"]))
-    ctx.save("bg_blank_bottom-hd.png", solid(640, 50, P["sea_deep"]))
+    # letterbox bars: the 960-high pages centred in the 1136 window leave 88 above and below
+    ctx.save("bg_blank_top-hd.png", solid(640, 88, (16, 24, 44)))
+    ctx.save("bg_blank_bottom-hd.png", solid(640, 88, (16, 24, 44)))
     ctx.save("clear.png", solid(4, 4, (0, 0, 0, 0)))
     ctx.save("clearRect.png", solid(120, 120, (0, 0, 0, 0)))
     ctx.save("Default-568h@2x.png", splash())

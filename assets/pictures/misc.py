@@ -33,32 +33,51 @@ def tutorial(title, body, art, w=560, h=520):
     return p
 
 
-def story_view(n, w=640, h=960):
+def story_sea(w, h, eggs=True):
     p = Pic(w, h)
-    if n == 1:
-        p.vgradient((0, 0, w, h), (150, 220, 250, 255), (20, 80, 160, 255))
-        for i in range(6):
-            x = 40 + i * 110
-            p.poly([(x, 0), (x + 40, 0), (x + 120, h * 0.8), (x + 60, h * 0.8)], rgba((255, 255, 255), 30))
-        p.poly([(0, h)] + [(x, h - 140 + 16 * math.sin(x / 80)) for x in range(0, w + 1, 20)] + [(w, h)], rgba((240, 220, 170)))
+    p.vgradient((0, 0, w, h), (150, 220, 250, 255), (20, 80, 160, 255))
+    for i in range(6):
+        x = 40 + i * 110
+        p.poly([(x, 0), (x + 40, 0), (x + 120, h * 0.8), (x + 60, h * 0.8)], rgba((255, 255, 255), 30))
+    p.poly([(0, h)] + [(x, h - 140 + 16 * math.sin(x / 80)) for x in range(0, w + 1, 20)] + [(w, h)], rgba((240, 220, 170)))
+    if eggs:
         for i in range(12):
             p.circle(60 + i * 50, h - 100, 14, rgba((255, 250, 230)), rgba((200, 190, 160)), 2)  # the other eggs
-        return p
-    p.rect((0, 0, w, h), rgba((0, 0, 0), 0))
-    cx, cy = w / 2, 526
-    if n == 2:  # the egg cracks
-        p.circle(cx, cy - 40, 150, rgba((255, 255, 255), 60))
-        p.text(cx, 200, "ピキッ", 70, rgba(P["white"]), stroke=5, stroke_fill=rgba(P["sea_deep"]))
-    elif n == 3:  # Tolpi hatches
-        p.paste_center(tolpi(1, 1, 240, 204), cx, cy - 180)
+    return p
+
+
+def story_view(n, w=640, h=960):
+    """Views 1, 3 and 5 are whole scenes; 2 and 4 are overlays on the scene beneath."""
+    cx, cy = w / 2, h - 526  # where the egg of view 1 comes to rest (526 above the bottom)
+    if n == 1:
+        return story_sea(w, h)
+    if n == 3:  # Tolpi hatches from the shell
+        p = story_sea(w, h)
+        p.ellipse((cx - 90, cy + 10, cx + 90, cy + 110), rgba((255, 250, 230)), rgba((200, 180, 140)), 4)
+        p.poly([(cx - 90, cy + 50), (cx - 60, cy + 20), (cx - 30, cy + 45), (cx, cy + 15), (cx + 30, cy + 45),
+                (cx + 60, cy + 20), (cx + 90, cy + 50)], rgba((255, 250, 230)))
+        p.paste_center(tolpi(1, 1, 220, 187), cx, cy - 40)
         p.text(cx, 170, "うまれた！", 64, rgba(P["yellow"]), stroke=5, stroke_fill=rgba(P["sea_deep"]))
+        return p
+    if n == 5:  # off it goes, up towards the light
+        p = story_sea(w, h, eggs=False)
+        p.circle(cx, 60, 160, rgba((255, 255, 220), 90))
+        p.paste_center(tolpi(1, 2, 200, 170), cx, cy + 60)
+        for i in range(5):
+            p.circle(cx + 40 - i * 8, cy - 60 - i * 50, 8 + i * 2, None, rgba((255, 255, 255), 200), 3)
+        p.text(cx, 760, "がんばって生きるぞ！", 46, rgba(P["white"]), stroke=4, stroke_fill=rgba(P["sea_deep"]))
+        return p
+    p = Pic(w, h)
+    if n == 2:  # the egg cracks
+        p.ellipse((cx - 80, cy - 100, cx + 80, cy + 100), rgba((255, 250, 230)), rgba((200, 180, 140)), 4)
+        p.line([(cx - 78, cy - 10), (cx - 40, cy + 20), (cx - 8, cy - 18), (cx + 24, cy + 16), (cx + 78, cy - 12)],
+               rgba((120, 90, 60)), 6)
+        p.text(cx, 170, "ピキッ", 70, rgba(P["white"]), stroke=5, stroke_fill=rgba(P["sea_deep"]))
     elif n == 4:  # the brothers' fate
+        p.rect((0, 0, w, h), rgba((20, 10, 40), 110))
         for i in range(7):
-            x = 70 + i * 85
-            p.paste_center(tolpi(1, 1, 70, 60, dead=True), x, 760 + (i % 2) * 40)
-        p.text(cx, 840 - 700 + 40, "きょうだいは\nみんな死んだ…", 44, rgba(P["white"]), stroke=4, stroke_fill=rgba((40, 20, 60)))
-    elif n == 5:  # off it goes
-        p.text(cx, 120, "がんばって生きるぞ！", 46, rgba(P["white"]), stroke=4, stroke_fill=rgba(P["sea_deep"]))
+            p.paste_center(tolpi(1, 1, 70, 60, dead=True), 70 + i * 85, 690 + (i % 2) * 40)
+        p.text(cx, 600, "３億匹のきょうだいは\nみんな死んだ…", 44, rgba(P["white"]), stroke=4, stroke_fill=rgba((40, 20, 60)))
     return p
 
 
