@@ -20,11 +20,11 @@ def copy_if_changed(src: Path, dst: Path):
     write_if_changed(dst, data)
 
 
-def bitmap_font(spec, out_dir: Path):
+def bitmap_font(fdef, out_dir: Path):
     """AngelCode BMFont text format plus one page PNG."""
-    font = ImageFont.truetype(spec["source"], spec["size"])
-    stroke = spec["stroke"]
-    chars = sorted(set(spec["characters"]))
+    font = ImageFont.truetype(fdef["source"], fdef["size"])
+    stroke = fdef["stroke"]
+    chars = sorted(set(fdef["characters"]))
     ascent, descent = font.getmetrics()
     line_h = ascent + descent + 2 * stroke
     glyphs = []
@@ -48,10 +48,10 @@ def bitmap_font(spec, out_dir: Path):
     page = Image.new("RGBA", (page_w, page_h), (0, 0, 0, 0))
     d = ImageDraw.Draw(page)
     for (ch, l, t, w, h, adv), (px, py) in zip(glyphs, places):
-        d.text((px - l, py - t), ch, font=font, fill=tuple(spec["color"]), stroke_width=stroke,
-               stroke_fill=tuple(spec["stroke_color"]))
-    name = spec["name"]
-    lines = [f'info face="{name}" size={spec["size"]} bold=0 italic=0 charset="" unicode=1 stretchH=100 '
+        d.text((px - l, py - t), ch, font=font, fill=tuple(fdef["color"]), stroke_width=stroke,
+               stroke_fill=tuple(fdef["stroke_color"]))
+    name = fdef["name"]
+    lines = [f'info face="{name}" size={fdef["size"]} bold=0 italic=0 charset="" unicode=1 stretchH=100 '
              f'smooth=1 aa=1 padding=0,0,0,0 spacing=2,2',
              f"common lineHeight={line_h} base={ascent + stroke} scaleW={page_w} scaleH={page_h} pages=1 packed=0",
              f'page id=0 file="{name}.png"',
@@ -64,10 +64,10 @@ def bitmap_font(spec, out_dir: Path):
 
 
 def main():
-    spec = json.loads(Path(sys.argv[1]).read_text(encoding="utf-8"))
+    fdef = json.loads(Path(sys.argv[1]).read_text(encoding="utf-8"))
     out = Path(sys.argv[2]) / "fonts"
     aliases = {}
-    for alias, entry in spec["aliases"].items():
+    for alias, entry in fdef["aliases"].items():
         src = Path(entry["source"])
         if not src.is_file():
             print(f"make_fonts: {src} is missing (install {entry['package']})", file=sys.stderr)
@@ -77,7 +77,7 @@ def main():
             copy_if_changed(Path(entry["license"]), out / f"LICENSE-{src.stem}.txt")
         aliases[alias] = f"fonts/{src.name}"
     write_if_changed(out / "aliases.plist", plistlib.dumps(aliases, fmt=plistlib.FMT_XML, sort_keys=True))
-    for bm in spec["bitmap_fonts"]:
+    for bm in fdef["bitmap_fonts"]:
         bitmap_font(bm, out)
     return 0
 

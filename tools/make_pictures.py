@@ -120,9 +120,9 @@ def main():
     recipe_dir, group, asset_dir, contact_dir, master_dir = sys.argv[1:6]
     sys.path.insert(0, recipe_dir)
     master = {p.stem: json.loads(p.read_text(encoding="utf-8")) for p in Path(master_dir).glob("*.json")}
-    spec = importlib.util.spec_from_file_location(f"recipe_{group}", Path(recipe_dir) / f"{group}.py")
-    mod = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(mod)
+    found = importlib.util.spec_from_file_location(f"recipe_{group}", Path(recipe_dir) / f"{group}.py")
+    mod = importlib.util.module_from_spec(found)
+    found.loader.exec_module(mod)
     ctx = Ctx(asset_dir, master)
     mod.build(ctx)
     for name, img in ctx.files.items():
