@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/menu.h"
+#include "engine/notification_center.h"
 #include "engine/renderer.h"
 #include "engine/sprite.h"
 #include "game/ui/ScreenFixture.h"
@@ -74,7 +75,13 @@ TEST_F(TutorialAssetsTest, EveryTopicShowsItsPictureAndCloseButton) {
     steps(24);
     renderer->renderFrame();
     EXPECT_TRUE(renderer->savePNG(shotPath(std::string("tutorial_") + t.name + "_assets.png")));
-    popup->clickbtn(nullptr);
+    // The game's close button is hit where the layout puts it.
+    int posted = 0;
+    engine::NotificationCenter::instance().addObserver(this, popup->getCloseNotification(),
+                                                       [&](const engine::Notification&) { ++posted; });
+    tap(engine::Vec2(320, 1136 * 0.25f + 40));
+    EXPECT_EQ(posted, 1);
+    engine::NotificationCenter::instance().removeAllObservers(this);
     steps(24);
     popup->removeFromParent();
   }
