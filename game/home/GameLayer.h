@@ -1,0 +1,209 @@
+#pragma once
+// The home screen: the stage, the foods drifting in their band, the creature that darts to the
+// foods the finger passed over and eats them, the status bar, the rising bubbles and the fever
+// turtle. Its pause model (pauseGameActions / resumeGameActions) is what every popup and
+// sequence over the home screen uses.
+//
+// Layout: every position is on the 640 x 960 canvas (the stage background is centred at
+// (320, 530)); foods and the creature choose their places in the band y 340..800.
+#include <vector>
+
+#include "engine/geometry.h"
+#include "engine/scene.h"
+#include "engine/sprite.h"
+#include "home/BottomMenuDelegate.h"
+#include "home/StatusLayer.h"
+#include "home/StatusLayerDelegate.h"
+#include "home/TolpiObject.h"
+#include "home/TolpiObjectDelegate.h"
+#include "home/Turtle.h"
+#include "master/FoodManager.h"
+#include "master/FoodModel.h"
+#include "ui/BaseLayer.h"
+
+class GameLayer : public BaseLayer,
+                  public BottomMenuDelegate,
+                  public TolpiObjectDelegate,
+                  public StatusLayerDelegate {
+ public:
+  /// Tag of the turtle's batch node.
+  static constexpr int kTurtleTag = 200;
+  /// Where a lifted finger "is": far off the screen, so nothing more is touched.
+  static constexpr float kNoTouch = 5000;
+
+  /// A new autoreleased scene holding one new home layer; null if the layer cannot be built.
+  static engine::Scene* scene();
+  /// A new autoreleased home layer (base layer, then initialize); null if building fails.
+  static GameLayer* create();
+  ~GameLayer() override;
+  bool init() override;
+  /// Builds the screen (see the steps in the source). False when the stage cannot be made.
+  bool initialize();
+
+  // ---- pause model -----------------------------------------------------------------------
+  /// Pauses this layer's timers and actions, the creature sprite and every food's batch node,
+  /// and disables the status bar's buttons. Nothing when already paused.
+  void pauseGameActions();
+  /// Undoes pauseGameActions. Nothing when not paused.
+  void resumeGameActions();
+
+  // ---- foods -----------------------------------------------------------------------------
+  /// Draws a food, builds its sprite and places it at random in the band (z 10).
+  void addFood();
+  /// Every 0.5 s: below the cap, one draw in spawnDivisor adds 1 or 2 foods (never past the cap).
+  void increaseFood(float dt);
+  /// maxFoodNum from the food-count level; spawnDivisor = trunc(150 / maxFoodNum).
+  void setMaxFoodNum();
+  /// Foods grown back while the app was away, added without checking the cap.
+  void increaseFoodFromDate();
+  /// Starts a drift: a pause of 1.50..3.49 s, then an eased glide of 4.00..7.99 s to a random
+  /// place in the band; the food turns to face where it goes.
+  void moveFood(FoodModel* food);
+  /// The end of a drift (the next frame starts another).
+  void stopMoveFood(FoodModel* food);
+  void pauseFoodsActions();
+  void resumeFoodsActions();
+
+  // ---- touches ---------------------------------------------------------------------------
+  /// True when `point` lies strictly within 40 units of `node`'s position on both axes.
+  bool checkTouch(engine::Vec2 point, engine::Node* node) const;
+  /// Marks the food swiped when the finger is on it and it is not already.
+  void checkSwiped(engine::Vec2 point, FoodModel* food);
+  /// Stops the food where it is, queues it for eating and pops it.
+  void swiped(FoodModel* food);
+
+  // ---- eating ----------------------------------------------------------------------------
+  /// Starts the gulp of the oldest queued food unless the creature is eating: 0.6 s (0.3 s in
+  /// fever) of wait, dart, wiggle and swallow, then eatDone.
+  void eatFood();
+  /// The food is gone: off the queue and the screen, the eating sound, then checkFoodDeath.
+  void eatDone(FoodModel* food);
+  /// A food that draws the danger cut-in (outside fever) would start it; the cut-in is not part
+  /// of the game yet, so the food is paid like any other (logged).
+  void checkFoodDeath(FoodModel* food);
+  /// Pays trunc(increase_weight x bonus) into the status bar and shows the "+%skg" label.
+  void increaseWeight(FoodModel* food);
+
+  // ---- the creature (its own motion) -----------------------------------------------------
+  /// Builds the creature of the current level at (320, 480), batch node at z 12.
+  void setTolpi();
+  /// Every frame: when the creature is idle, starts a wander (pause 3..5 s, eased glide of
+  /// 5..9 s to a random place in the band), tagged 100.
+  void moveTolpi();
+  void tolpiMoveDone();
+  /// Jumps the creature to the middle of the stage (stopping its wander).
+  void moveTolpiToCenter();
+  void moveTolpiToCenterWithOffsetX(float dx, float dy);
+  void moveTolpiCallback();
+  /// The celebration bounce: pauses the screen, bounces the creature every 0.3 s and lets the
+  /// status bar feed bonus weight meanwhile.
+  void startTolpiBouncing();
+  /// Every 0.3 s: one draw in ten adds a bubble.
+  void randomEvent(float dt);
+  /// A rising bubble at z 15 or z 5 (in front of or behind the foods), at random.
+  void addBubble();
+
+  // ---- growth shown on the screen --------------------------------------------------------
+  /// "+<weight>kg" rising from above the creature (z 13).
+  void weightUpAnimWithWeight(int weight);
+  /// "MP +<mp>" rising beside the status bar's MP label (z 21).
+  void mpUpAnimWithMP(int mp);
+  /// A white flash over the stage background, gone in 0.5 s.
+  void flashScreen();
+  /// The stage background of the current level.
+  void setStageBg();
+
+  // ---- screen parts ----------------------------------------------------------------------
+  void initStatus();
+  /// The bottom menu is not part of the game yet: logged, the screen works without it.
+  void initBottomButtons();
+  void refreshStatus();
+  /// Removes `node` from its parent with clean-up.
+  void removeObject(engine::Node* node);
+  /// Pauses and shows the first-launch tutorial.
+  void showTutorial();
+  /// "NotifTutorialPopupStart": resumes.
+  void tutorialStartClosed();
+  /// "NotifBecomeActive": refresh, then the foods grown back while away.
+  void didBecomeActive();
+
+  // ---- delegate answers ------------------------------------------------------------------
+  void disableAllMenu() override;
+  void enableAllMenu() override;
+  void showMenu() override;
+  void hideMenu() override;
+  void didWeightUp() override;
+  void didLevelUp() override;
+  void takeScreenShot() override;
+  void didFinishBonus() override;
+  void alternateTolpiLife() override;
+  void deathByLifeSpan() override;
+  void showGoogleGameModal() override;
+  void didFinishLevelupAnimation(TolpiObject* tolpi) override;
+
+  // ---- engine hooks ----------------------------------------------------------------------
+  /// The frame update: creature wander, food drift and touch test, eating, eaten foods dropped.
+  void update(float dt) override;
+  void onEnter() override;
+  void onEnterTransitionDidFinish() override;
+  void onExit() override;
+  void onTouchesBegan(const engine::TouchList& touches) override;
+  void onTouchesMoved(const engine::TouchList& touches) override;
+  void onTouchesEnded(const engine::TouchList& touches) override;
+  void onTouchesCancelled(const engine::TouchList& touches) override;
+  void keyBackClicked() override;
+
+  // ---- state (read by tests and by the sequences built over this screen) -----------------
+  engine::Size designSize{640, 960};
+  int foodAreaBottom = 340;
+  int foodAreaTop = 800;
+  engine::RefPtr<engine::Sprite> stageBg;
+  engine::RefPtr<TolpiObject> tolpi;
+  std::vector<engine::RefPtr<FoodModel>> foods;
+  std::vector<engine::RefPtr<FoodModel>> swipedFoods;
+  std::vector<engine::RefPtr<FoodModel>> eatenFoods;
+  engine::Vec2 lastTouch{0, 0};
+  FoodManager* foodManager = nullptr;
+  int maxFoodNum = 0;
+  int spawnDivisor = 5;
+  engine::RefPtr<StatusLayer> statusLayer;
+  engine::RefPtr<FoodModel> currentFood;
+  engine::RefPtr<Turtle> turtle;
+  bool isPaused = false;
+  bool isTolpiTouchable = true;
+  bool isFoodCutIn = false;
+  bool isSuccessTextBox = false;
+  bool isWaitingDeathResult = false;
+  bool isLevelUpCutIn = false;
+  bool isLevelUpAnimDone = false;
+  bool isAlternateLife = false;
+  bool isFromEventSuccess = false;
+  bool isEventSuccessAnimating = false;
+  int eventRewardWeight = 0;
+  int eventRewardMP = 0;
+  bool isFever = false;
+  bool isFeverTutorial = false;
+  int tapCount = 0;
+  int screenshotCount = 0;
+  int shakeSeconds = 0;
+  int darkSeconds = 0;
+  bool isShaken = false;
+  bool isTapDeathDone = false;
+  bool isHazardDeathStarted = false;
+  int deathId = 0;
+
+  /// A child node the pause model leaves running: one-shot steps that must happen while the
+  /// screen is paused (the first-launch tutorial's delay) run on it.
+  engine::Node* getUnpausedClock() const { return unpausedClock_; }
+
+ protected:
+  GameLayer();
+
+ private:
+  int stageWidth() const;
+  int stageHeight() const;
+  engine::Vec2 randomBandPoint(engine::Size size) const;
+  void touchAt(engine::Vec2 worldPoint);
+
+  engine::RefPtr<engine::Node> unpausedClock_;
+};
