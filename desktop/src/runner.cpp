@@ -354,7 +354,7 @@ bool Runner::writeScreenshot(const std::string& path) {
     complain("cannot write the screenshot '" + path + "'");
     return false;
   }
-  engine::logf(LogLevel::Info, "desktop", "screenshot %s at %.3f s", path.c_str(), simulatedNow());
+  engine::logf(LogLevel::Info, "desktop", "screenshot %s after step %lld", path.c_str(), static_cast<long long>(steps_));
   return true;
 }
 
@@ -363,7 +363,7 @@ bool Runner::writeTree(const std::string& path) {
     complain("cannot write the tree dump '" + path + "'");
     return false;
   }
-  engine::logf(LogLevel::Info, "desktop", "tree %s at %.3f s", path.c_str(), simulatedNow());
+  engine::logf(LogLevel::Info, "desktop", "tree %s after step %lld", path.c_str(), static_cast<long long>(steps_));
   return true;
 }
 

@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include "desktop/options.h"
+
+namespace {
+
+desktop::OptionsResult parse(std::vector<std::string> args) {
+  return desktop::parseOptions(args, "/default/data", "/default/assets");
+}
+
+TEST(Options, DefaultsFillWhatIsNotGiven) {
+  auto r = parse({});
+  ASSERT_TRUE(r.ok()) << r.error;
+  EXPECT_EQ(r.options.dataDir, "/default/data");
+  EXPECT_EQ(r.options.assetsDir, "/default/assets");
+  EXPECT_FALSE(r.options.headless);
+  EXPECT_FALSE(r.options.frames);
+  EXPECT_FALSE(r.options.seed);
+  EXPECT_FALSE(r.options.startTime);
+  EXPECT_FALSE(r.options.help);
+}
+
+TEST(Options, EveryOptionIsRead) {
+  auto r = parse({"--data-dir", "/d", "--assets=/a", "--headless", "--frames", "90", "--seed", "4294967295",
+                  "--start-time=1700000000", "--script", "s.txt", "--screenshot", "x.png", "--dump-tree", "t.json"});
+  ASSERT_TRUE(r.ok()) << r.error;
+  const auto& o = r.options;
+  EXPECT_EQ(o.dataDir, "/d");
+  EXPECT_EQ(o.assetsDir, "/a");
+  EXPECT_TRUE(o.headless);
+  EXPECT_EQ(o.frames, 90);
+  EXPECT_EQ(o.seed, 4294967295u);
+  EXPECT_EQ(o.startTime, 1700000000);
+  EXPECT_EQ(o.scriptPath, "s.txt");
+  EXPECT_EQ(o.screenshotPath, "x.png");
+  EXPECT_EQ(o.treePath, "t.json");
+}
+
+TEST(Options, SecondsBecomeSteps) {
+  const struct {
+    const char* seconds;
+    int64_t frames;
+  } cases[] = {{"1", 60}, {"2.5", 150}, {"0.001", 1}, {"3600", 216000}, {"0.05", 3}};
+  for (const auto& c : cases) {
+    auto r = parse({"--seconds", c.seconds});
+    ASSERT_TRUE(r.ok()) << r.error;
+    EXPECT_EQ(r.options.frames, c.frames) << c.seconds;
+  }
+}
+
+TEST(Options, HelpIsRecognised) {
+  EXPECT_TRUE(parse({"--help"}).options.help);
+  EXPECT_TRUE(parse({"-h"}).options.help);
+  EXPECT_NE(desktop::usageText().find("--dump-tree JSON"), std::string::npos);
+}
+
+TEST(Options, BadArgumentsNameTheOption) {
+  const struct {
+    std::vector<std::string> args;
+    const char* error;
+  } cases[] = {
+      {{"--speed", "2"}, "unknown option '--speed'"},
+      {{"game.sav"}, "unexpected argument 'game.sav'"},
+      {{"--frames"}, "--frames needs a value"},
+      {{"--frames", "ten"}, "--frames 'ten' is not a whole number"},
+      {{"--frames", "0"}, "--frames '0'"},
+      {{"--frames", "-5"}, "--frames '-5'"},
+      {{"--frames", "1.5"}, "--frames '1.5'"},
+      {{"--seconds", "0"}, "--seconds '0' is not a positive number"},
+      {{"--seconds", "inf"}, "--seconds 'inf'"},
+      {{"--seconds", "1e12"}, "--seconds '1e12'"},
+      {{"--frames", "10", "--seconds", "1"}, "--frames and --seconds cannot both be given"},
+      {{"--frames", "10", "--frames", "20"}, "--frames is given twice"},
+      {{"--seed", "-1"}, "--seed '-1' is not a number from 0 to 4294967295"},
+      {{"--seed", "4294967296"}, "--seed '4294967296'"},
+      {{"--start-time", "yesterday"}, "--start-time 'yesterday' is not seconds since the epoch"},
+      {{"--start-time", "-10"}, "--start-time '-10'"},
+      {{"--data-dir="}, "--data-dir needs a value"},
+      {{"--script"}, "--script needs a value"},
+      {{"--headless=yes"}, "--headless takes no value"},
+  };
+  for (const auto& c : cases) {
+    auto r = parse(c.args);
+    EXPECT_FALSE(r.ok()) << c.error;
+    EXPECT_NE(r.error.find(c.error), std::string::npos) << "got: " << r.error;
+  }
+}
+
+}  // namespace
