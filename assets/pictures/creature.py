@@ -58,7 +58,7 @@ def build(ctx):
     for r in RANKS:
         w, h = tolpi_home_size(r)
         ctx.save(f"tolpi_{r}_1-hd.png", tolpi(r, 1, w, h))
-        ctx.save(f"img_dead_{r}-hd.png", tolpi(r, 1, 240, 204, dead=True))
+        ctx.save(f"img_dead_{r}-hd.png", tolpi(r, 1, 190, 162, dead=True))
         big = Pic(300, 210)
         big.ellipse((20, 150, 280, 200), rgba((0, 0, 0), 40))
         big.paste_center(tolpi(r, 1, 250, 190), 150, 100)

@@ -11,7 +11,7 @@ def word(ch, s=96):
     return p
 
 
-def burst_ring(w=560, h=250):
+def burst_ring(w=560, h=210):
     """A jagged yellow burst with a see-through middle, so the four words stay readable."""
     p = Pic(w, h)
     p.burst(w / 2, h / 2, w / 2 - 4, h / 2 - 4, 18, rgba((255, 220, 40)), depth=0.28, seed=7, outline=rgba(P["red"]), width=5)
@@ -20,7 +20,7 @@ def burst_ring(w=560, h=250):
     from PIL import ImageDraw
     mask = ImageDraw.Draw(p.img)
     ss = p.ss
-    mask.rounded_rectangle((int(66 * ss), int(70 * ss), int((w - 66) * ss), int((h - 70) * ss)), radius=18 * ss, fill=(0, 0, 0, 0))
+    mask.rounded_rectangle((int(64 * ss), int(54 * ss), int((w - 64) * ss), int((h - 54) * ss)), radius=18 * ss, fill=(0, 0, 0, 0))
     return p
 
 
