@@ -1,0 +1,28 @@
+#include "app/SceneRoutes.h"
+
+#include "engine/director.h"
+#include "engine/log.h"
+#include "engine/transitions.h"
+#include "home/GameLayer.h"
+#include "intro/StoryLayer.h"
+
+void SceneRoutes::replace(engine::Scene* scene, const char* what) {
+  if (!scene) {
+    engine::logf(engine::LogLevel::Error, "game", "%s: the scene could not be built", what);
+    return;
+  }
+  engine::Director::instance().replaceScene(scene);
+}
+
+void SceneRoutes::splashToStory() { replace(StoryLayer::scene(), "story"); }
+
+void SceneRoutes::splashToHome() { replace(GameLayer::scene(), "home"); }
+
+void SceneRoutes::storyToHome() {
+  engine::Scene* home = GameLayer::scene();
+  if (!home) {
+    replace(nullptr, "home");
+    return;
+  }
+  replace(engine::TransitionFade::create(kStoryToHomeFade, home, engine::Color3B::white()), "home");
+}
