@@ -212,7 +212,18 @@ void Renderer::applyClip() {
   const Rect& c = clips_.back();
   SDL_Rect r{static_cast<int>(std::lround(c.origin.x)), static_cast<int>(std::lround(c.origin.y)),
              static_cast<int>(std::lround(c.size.width)), static_cast<int>(std::lround(c.size.height))};
-  SDL_RenderSetClipRect(renderer_, &r);
+  int w = 0, h = 0;
+  if (targets_.empty()) {
+    getOutputSize(w, h);
+  } else {
+    SDL_QueryTexture(SDL_GetRenderTarget(renderer_), nullptr, nullptr, &w, &h);
+  }
+  // A clip covering the whole output is no clip; the software rasteriser is faster without one.
+  if (r.x <= 0 && r.y <= 0 && r.x + r.w >= w && r.y + r.h >= h) {
+    SDL_RenderSetClipRect(renderer_, nullptr);
+  } else {
+    SDL_RenderSetClipRect(renderer_, &r);
+  }
 }
 
 void Renderer::pushClip(const Rect& worldRect) {

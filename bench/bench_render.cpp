@@ -1,0 +1,292 @@
+// Frames per second of many sprites of one texture: through the scene graph, and by a raw
+// SDL_RenderGeometry loop doing the same work by hand. Headless (software renderer) by default;
+// TOLPI_BENCH_WINDOW=1 draws into a window instead (run under xvfb-run for the accelerated path).
+// Also counts heap allocations per frame of a static scene (global operator new replaced).
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "engine/director.h"
+#include "engine/draw_node.h"
+#include "engine/font.h"
+#include "engine/label.h"
+#include "engine/layer.h"
+#include "engine/menu.h"
+#include "engine/progress_timer.h"
+#include "engine/renderer.h"
+#include "engine/scene.h"
+#include "engine/sprite.h"
+
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+namespace {
+std::atomic<uint64_t> gAllocations{0};
+}
+
+void* operator new(std::size_t n) {
+  ++gAllocations;
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) {
+  ++gAllocations;
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+using namespace engine;
+
+constexpr int kSpriteSize = 32;
+
+struct Output {
+  SDL_Window* window = nullptr;
+  std::unique_ptr<Renderer> renderer;
+  bool windowed = false;
+
+  Output() {
+    const char* w = std::getenv("TOLPI_BENCH_WINDOW");
+    windowed = w && *w == '1';
+    if (windowed) {
+      SDL_Init(SDL_INIT_VIDEO);
+      window = SDL_CreateWindow("bench", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 640, 1136, 0);
+      renderer = Renderer::createForWindow(window, /*vsync=*/false);
+    } else {
+      renderer = Renderer::createHeadless(640, 1136);
+    }
+  }
+  ~Output() {
+    renderer.reset();
+    if (window) SDL_DestroyWindow(window);
+  }
+};
+
+Output& output() {
+  static Output* o = new Output;
+  return *o;
+}
+
+Texture* spriteTexture() {
+  static RefPtr<Texture> t;
+  if (!t) {
+    std::vector<uint8_t> px(kSpriteSize * kSpriteSize * 4);
+    for (int y = 0; y < kSpriteSize; ++y) {
+      for (int x = 0; x < kSpriteSize; ++x) {
+        uint8_t* p = &px[(y * kSpriteSize + x) * 4];
+        p[0] = static_cast<uint8_t>(x * 8), p[1] = static_cast<uint8_t>(y * 8), p[2] = 160;
+        p[3] = (x + y) % 7 == 0 ? 128 : 255;
+      }
+    }
+    t = Texture::createFromRGBA(px.data(), kSpriteSize, kSpriteSize, "bench");
+  }
+  return t;
+}
+
+struct Placement {
+  float x, y, rotation, scale;
+};
+
+std::vector<Placement> placements(int n) {
+  std::vector<Placement> v;
+  uint32_t s = 12345;
+  auto next = [&s] { return (s = s * 1664525u + 1013904223u) >> 8; };
+  for (int i = 0; i < n; ++i) {
+    v.push_back({static_cast<float>(next() % 640), static_cast<float>(next() % 1136),
+                 static_cast<float>(next() % 360), 0.75f + (next() % 50) / 100.0f});
+  }
+  return v;
+}
+
+void finishFrame(Output& o) {
+  if (o.windowed) {
+    o.renderer->present();
+    SDL_PumpEvents();
+  } else {
+    // Make sure the software renderer really drew (it may defer until read).
+    benchmark::DoNotOptimize(o.renderer->pixelAt(0, 0));
+  }
+}
+
+// The scene graph version: a batch node of `n` sprites in the running scene.
+void buildEngineScene(int n) {
+  Director::instance().reset();
+  Scene* scene = Scene::create();
+  SpriteBatchNode* batch = SpriteBatchNode::createWithTexture(spriteTexture(), static_cast<unsigned>(n));
+  for (const Placement& p : placements(n)) {
+    Sprite* s = Sprite::createWithTexture(spriteTexture());
+    s->setPosition(p.x, p.y);
+    s->setRotation(p.rotation);
+    s->setScale(p.scale);
+    batch->addChild(s);
+  }
+  scene->addChild(batch);
+  Director::instance().runWithScene(scene);
+  Director::instance().step();
+}
+
+void engineFrame(Output& o) {
+  o.renderer->renderFrame();
+  finishFrame(o);
+}
+
+// The hand-written version: the same sprites, the same per-sprite work, one SDL call.
+class RawScene {
+ public:
+  RawScene(Output& o, int n) : o_(o) {
+    tex_ = spriteTexture()->sdlTexture(*o.renderer);
+    SDL_SetTextureBlendMode(tex_, SDL_BLENDMODE_BLEND);
+    for (const Placement& p : placements(n)) {
+      float rad = -p.rotation * 3.14159265f / 180;
+      float c = std::cos(rad) * p.scale, s = std::sin(rad) * p.scale;
+      xf_.push_back({c, s, -s, c, p.x, p.y});
+    }
+    v_.resize(xf_.size() * 6);
+  }
+  void frame() {
+    SDL_Renderer* r = o_.renderer->sdl();
+    int ow = 0, oh = 0;
+    o_.renderer->getOutputSize(ow, oh);
+    const float scale = std::min(ow / 640.0f, oh / 1136.0f), ox = (ow - 640 * scale) / 2,
+                oy = (oh - 1136 * scale) / 2;
+    const float h = kSpriteSize / 2.0f;
+    SDL_RenderSetClipRect(r, nullptr);
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    SDL_RenderClear(r);
+    std::size_t k = 0;
+    for (const Xf& t : xf_) {
+      auto put = [&](float x, float y, float u, float vv) {
+        float wx = t.a * x + t.c * y + t.tx, wy = t.b * x + t.d * y + t.ty;
+        v_[k++] = SDL_Vertex{{ox + wx * scale, oy + (1136 - wy) * scale}, {255, 255, 255, 255}, {u, vv}};
+      };
+      put(-h, -h, 0, 1), put(h, -h, 1, 1), put(h, h, 1, 0);
+      put(-h, -h, 0, 1), put(h, h, 1, 0), put(-h, h, 0, 0);
+    }
+    SDL_RenderGeometry(r, tex_, v_.data(), static_cast<int>(v_.size()), nullptr, 0);
+    finishFrame(o_);
+  }
+
+ private:
+  struct Xf {
+    float a, b, c, d, tx, ty;
+  };
+  Output& o_;
+  SDL_Texture* tex_ = nullptr;
+  std::vector<Xf> xf_;
+  std::vector<SDL_Vertex> v_;
+};
+
+std::string label(Output& o) {
+  return o.renderer->driverName() + (o.renderer->isAccelerated() ? " accelerated" : " not accelerated") +
+         (o.windowed ? " window" : " headless");
+}
+
+void BM_EngineSprites(benchmark::State& state) {
+  Output& o = output();
+  buildEngineScene(static_cast<int>(state.range(0)));
+  for (auto _ : state) engineFrame(o);
+  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.SetLabel(label(o));
+  Director::instance().reset();
+}
+
+void BM_RawGeometry(benchmark::State& state) {
+  Output& o = output();
+  RawScene raw(o, static_cast<int>(state.range(0)));
+  for (auto _ : state) raw.frame();
+  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.SetLabel(label(o));
+}
+
+// Engine and raw frames alternated, so a machine whose load changes affects both alike;
+// "ratio" is the engine's throughput over the raw loop's.
+void BM_Throughput(benchmark::State& state) {
+  Output& o = output();
+  const int n = static_cast<int>(state.range(0));
+  buildEngineScene(n);
+  RawScene raw(o, n);
+  double engineSeconds = 0, rawSeconds = 0;
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    engineFrame(o);
+    auto t1 = std::chrono::steady_clock::now();
+    raw.frame();
+    auto t2 = std::chrono::steady_clock::now();
+    engineSeconds += std::chrono::duration<double>(t1 - t0).count();
+    rawSeconds += std::chrono::duration<double>(t2 - t1).count();
+  }
+  double frames = static_cast<double>(state.iterations());
+  state.counters["engine_fps"] = frames / engineSeconds;
+  state.counters["raw_fps"] = frames / rawSeconds;
+  state.counters["ratio"] = rawSeconds / engineSeconds;
+  state.SetLabel(label(o));
+  Director::instance().reset();
+}
+
+// A static screen of the usual kinds of nodes: steps and frames must not allocate.
+void BM_StaticSceneAllocations(benchmark::State& state) {
+  Output& o = output();
+  Director::instance().reset();
+  Scene* scene = Scene::create();
+  scene->addChild(LayerColor::create(Color4B(154, 225, 255, 255)));
+  SpriteBatchNode* batch = SpriteBatchNode::createWithTexture(spriteTexture());
+  for (const Placement& p : placements(200)) {
+    Sprite* s = Sprite::createWithTexture(spriteTexture());
+    s->setPosition(p.x, p.y);
+    batch->addChild(s);
+  }
+  scene->addChild(batch);
+  FontRegistry::instance().setAlias("bench", "/usr/share/fonts/truetype/dotgothic16/DotGothic16-Regular.ttf");
+  LabelTTF* label = LabelTTF::create("12.34kg", "bench", 32);
+  label->setPosition(320, 900);
+  scene->addChild(label);
+  ProgressTimer* bar = ProgressTimer::create(Sprite::createWithTexture(spriteTexture()));
+  bar->setMidpoint({0, 0.5f});
+  bar->setBarChangeRate({1, 0});
+  bar->setPercentage(40);
+  bar->setPosition(320, 800);
+  scene->addChild(bar);
+  DrawNode* d = DrawNode::create();
+  d->drawSegment({10, 10}, {600, 600}, 4, Color4F(1, 0, 0, 1));
+  scene->addChild(d);
+  Menu* menu = Menu::create({MenuItemSprite::create(Sprite::createWithTexture(spriteTexture()), nullptr)});
+  scene->addChild(menu);
+  Director::instance().runWithScene(scene);
+  for (int i = 0; i < 120; ++i) {
+    Director::instance().step();
+    o.renderer->renderFrame();
+    finishFrame(o);
+  }
+  uint64_t before = gAllocations.load();
+  uint64_t frames = 0;
+  for (auto _ : state) {
+    Director::instance().step();
+    o.renderer->renderFrame();
+    finishFrame(o);
+    ++frames;
+  }
+  state.counters["allocs_per_frame"] =
+      static_cast<double>(gAllocations.load() - before) / static_cast<double>(frames ? frames : 1);
+  Director::instance().reset();
+}
+
+}  // namespace
+
+BENCHMARK(BM_EngineSprites)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RawGeometry)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Throughput)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond)->MinTime(3)->UseRealTime();
+BENCHMARK(BM_StaticSceneAllocations)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+BENCHMARK_MAIN();
