@@ -1,6 +1,7 @@
 #include "engine/texture.h"
 
 #include <cstring>
+#include <filesystem>
 
 #include "engine/file_utils.h"
 #include "engine/log.h"
@@ -132,6 +133,16 @@ TextureCache& TextureCache::instance() {
   return *cache;
 }
 
+namespace {
+int64_t fileStamp(const std::string& path) {
+  std::error_code ec;
+  auto t = std::filesystem::last_write_time(path, ec);
+  if (ec) return 0;
+  auto size = std::filesystem::file_size(path, ec);
+  return static_cast<int64_t>(t.time_since_epoch().count()) ^ (ec ? 0 : static_cast<int64_t>(size) << 1);
+}
+}  // namespace
+
 std::string TextureCache::keyFor(const std::string& pathOrName) const {
   std::string full = FileUtils::instance().fullPathForName(pathOrName);
   return full.empty() ? pathOrName : full;
@@ -140,28 +151,38 @@ std::string TextureCache::keyFor(const std::string& pathOrName) const {
 Texture* TextureCache::addImage(const std::string& pathOrName) {
   std::string key = keyFor(pathOrName);
   auto it = textures_.find(key);
-  if (it != textures_.end()) return it->second;
+  if (it != textures_.end()) {
+    Entry& e = it->second;
+    if (!e.texture->getPath().empty()) {
+      int64_t stamp = fileStamp(e.texture->getPath());
+      if (stamp != 0 && stamp != e.stamp && e.texture->reload()) {
+        e.stamp = stamp;
+        ++loads_;
+      }
+    }
+    return e.texture;
+  }
   Texture* t = Texture::createFromFile(pathOrName);
   if (!t) return nullptr;
   ++loads_;
-  textures_[key] = t;
+  textures_[key] = Entry{t, fileStamp(t->getPath())};
   return t;
 }
 
 void TextureCache::addTexture(const std::string& key, Texture* texture) {
-  if (texture) textures_[keyFor(key)] = texture;
+  if (texture) textures_[keyFor(key)] = Entry{texture, texture->getPath().empty() ? 0 : fileStamp(texture->getPath())};
 }
 
 Texture* TextureCache::textureForKey(const std::string& pathOrName) const {
   auto it = textures_.find(keyFor(pathOrName));
-  return it == textures_.end() ? nullptr : it->second.get();
+  return it == textures_.end() ? nullptr : it->second.texture.get();
 }
 
 void TextureCache::removeTextureForKey(const std::string& pathOrName) { textures_.erase(keyFor(pathOrName)); }
 
 void TextureCache::removeUnusedTextures() {
   for (auto it = textures_.begin(); it != textures_.end();) {
-    if (it->second->referenceCount() == 1) {
+    if (it->second.texture->referenceCount() == 1) {
       it = textures_.erase(it);
     } else {
       ++it;
@@ -173,8 +194,9 @@ void TextureCache::removeAllTextures() { textures_.clear(); }
 
 void TextureCache::reloadAll() {
   std::size_t failed = 0;
-  for (auto& [key, t] : textures_) {
-    if (!t->reload()) ++failed;
+  for (auto& [key, e] : textures_) {
+    if (!e.texture->reload()) ++failed;
+    if (!e.texture->getPath().empty()) e.stamp = fileStamp(e.texture->getPath());
   }
   logf(LogLevel::Info, "texture", "reloaded %zu textures (%zu failed)", textures_.size(), failed);
 }

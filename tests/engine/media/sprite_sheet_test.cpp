@@ -209,3 +209,26 @@ TEST_F(SpriteSheet, ReloadAllReadsTheFilesAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SpriteSheet, RewrittenFileIsReadAgainUnderTheSameName) {
+  std::string path = (tmp_ / "writable" / "screenshot.png").string();
+  writePng("writable/screenshot.png", mediatest::solid(4, 4, kRed), 4, 4);
+  const std::size_t loadsBefore = TextureCache::instance().loadCount();
+  Sprite* first = Sprite::create(path);
+  ASSERT_TRUE(first);
+  EXPECT_TRUE(colorNear(first->getTexture()->pixelAt(0, 0), kRed));
+  Sprite::create(path);
+  EXPECT_EQ(TextureCache::instance().loadCount() - loadsBefore, 1u);  // unchanged: not read again
+  // A new picture under the same name, of another size (the write bumps the file time).
+  std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) - std::chrono::seconds(5));
+  writePng("writable/screenshot.png", mediatest::solid(6, 2, kGreen), 6, 2);
+  Sprite* second = Sprite::create(path);
+  ASSERT_TRUE(second);
+  EXPECT_TRUE(colorNear(second->getTexture()->pixelAt(0, 0), kGreen));
+  EXPECT_EQ(second->getContentSize(), Size(6, 2));
+  EXPECT_EQ(TextureCache::instance().loadCount() - loadsBefore, 2u);
+}
+
+}  // namespace

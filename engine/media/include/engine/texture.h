@@ -61,7 +61,9 @@ class TextureCache {
  public:
   static TextureCache& instance();
   /// The texture of an asset name or absolute path, loading it on first use. Null (logged) when
-  /// it cannot be loaded. The cache retains it; the result is not autoreleased.
+  /// it cannot be loaded. The cache retains it; the result is not autoreleased. A file rewritten
+  /// since it was loaded (a new screenshot under the same name) is read again into the same
+  /// texture.
   Texture* addImage(const std::string& pathOrName);
   /// Puts a texture under `key` (replacing any).
   void addTexture(const std::string& key, Texture* texture);
@@ -80,7 +82,11 @@ class TextureCache {
 
  private:
   std::string keyFor(const std::string& pathOrName) const;
-  std::map<std::string, RefPtr<Texture>> textures_;
+  struct Entry {
+    RefPtr<Texture> texture;
+    int64_t stamp = 0;  // modification time and size of the file when read
+  };
+  std::map<std::string, Entry> textures_;
   std::size_t loads_ = 0;
 };
 
