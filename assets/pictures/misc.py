@@ -16,11 +16,11 @@ TUTORIALS = {
 }
 
 
-def tutorial(title, body, art, w=560, h=520):
+def tutorial(title, body, art, w=560, h=480):
     p = panel(w, h, (255, 252, 240), (40, 140, 230), radius=30, width=8)
     p.rrect((60, 18, w - 60, 78), 26, rgba((40, 140, 230)))
     p.text(w / 2, 48, title, 34, rgba(P["white"]))
-    p.text(w / 2, 270, body, 26, rgba(P["ink"]))
+    p.text(w / 2, 260, body, 26, rgba(P["ink"]))
     if art == "food":
         p.paste_center(food(1, 1, 70), 90, 130)
         p.paste_center(tolpi(1, 1, 100, 85), w - 90, 130)
