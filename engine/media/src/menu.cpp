@@ -4,6 +4,7 @@
 
 #include "engine/director.h"
 #include "engine/log.h"
+#include "engine/scroll_view.h"
 
 namespace engine {
 
@@ -80,6 +81,10 @@ bool Menu::onTouchBegan(Touch* touch) {
   if (!enabled_ || tracking_) return false;
   for (const Node* n = this; n; n = n->getParent()) {
     if (!n->isVisible()) return false;
+    // Inside a scrolling view only the part in view can be touched.
+    if (auto* view = dynamic_cast<const ScrollView*>(n); view && n != this &&
+        !view->viewRectInWorld().containsPoint(touch->getLocation()))
+      return false;
   }
   MenuItem* item = itemForTouch(touch);
   if (!item) return false;

@@ -27,6 +27,7 @@ bool ScrollView::initWithViewSize(Size viewSize, Node* container) {
   viewSize_ = viewSize;
   setContentSize(viewSize);
   setTouchMode(TouchMode::OneByOne);
+  setSwallowsTouches(false);  // buttons inside the rows still get the touch
   setTouchEnabled(true);
   setContainer(container ? container : Node::create());
   return true;

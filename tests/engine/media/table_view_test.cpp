@@ -1,5 +1,6 @@
 // Table views: only the rows in view are built, offsets survive reloads, taps and drags.
 #include "engine/layer.h"
+#include "engine/menu.h"
 #include "engine/scene.h"
 #include "engine/table_view.h"
 #include "media_fixture.h"
@@ -57,6 +58,10 @@ class Tables : public mediatest::MediaTest {
   }
   void step(int n = 1) {
     for (int i = 0; i < n; ++i) Director::instance().step();
+  }
+  void tap(Vec2 p) {
+    Director::instance().getTouchDispatcher().touchBegan(9, p);
+    Director::instance().getTouchDispatcher().touchEnded(9, p);
   }
   Rows rows_;
 };
@@ -191,6 +196,47 @@ TEST_F(Tables, AnimatedOffsetArrivesAndBuildsRowsOnTheWay) {
   step(20);
   EXPECT_EQ(t->getContentOffset(), Vec2(0, -1000));
   EXPECT_EQ(indicesInView(t), (std::vector<std::size_t>{10, 11, 12, 13, 14}));
+}
+
+}  // namespace
+
+namespace {
+
+// Rows holding a button each, as the shop's rows do.
+class ButtonRows : public Rows {
+ public:
+  std::vector<std::size_t> pressed;
+  TableViewCell* tableCellAtIndex(TableView* table, std::size_t idx) override {
+    TableViewCell* cell = Rows::tableCellAtIndex(table, idx);
+    auto* item = MenuItem::create([this, idx](Ref*) { pressed.push_back(idx); });
+    item->setContentSize(Size(100, 100));
+    item->setPosition(500, 100);
+    Menu* menu = Menu::create({item});
+    menu->setPosition(0, 0);
+    cell->addChild(menu);
+    return cell;
+  }
+};
+
+TEST_F(Tables, ButtonsInRowsGetTapsOnlyWhereTheRowShows) {
+  ButtonRows rows;
+  Scene* scene = Scene::create();
+  TableView* t = TableView::create(&rows, Size(640, 900));
+  t->setPosition(0, 100);
+  t->setTouchPriority(-220);
+  t->setDelegate(&rows);
+  scene->addChild(t);
+  show(scene);
+  // Row 0's button: centre (500, 100) in the row, the row's bottom at 800 on screen.
+  tap({500, 900});
+  EXPECT_EQ(rows.pressed, (std::vector<std::size_t>{0}));
+  EXPECT_EQ(rows.touched, (std::vector<std::size_t>{0}));  // the table saw the tap too
+  // Row 4 lies half below the view (screen y 0..200, the view starting at 100): its button
+  // (50..150) shows only above 100; a tap below the view must not press it.
+  tap({500, 60});
+  EXPECT_EQ(rows.pressed.size(), 1u);
+  tap({500, 120});
+  EXPECT_EQ(rows.pressed, (std::vector<std::size_t>{0, 4}));
 }
 
 }  // namespace

@@ -17,7 +17,8 @@ using MenuCallback = std::function<void(Ref* sender)>;
 /// Default touch priority of menus (served before ordinary layers at 0).
 inline constexpr int kMenuHandlerPriority = -128;
 
-/// A layer holding menu items that claims the touches landing on an enabled, visible item.
+/// A layer holding menu items that claims the touches landing on an enabled, visible item (inside
+/// a ScrollView only where the view shows it).
 /// Targeted touch handler, swallowing, priority kMenuHandlerPriority by default (setTouchPriority
 /// changes it). The item under the finger is shown selected; releasing over it activates it
 /// (its callback runs); moving onto another item selects that one instead.
