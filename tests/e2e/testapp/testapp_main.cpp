@@ -8,7 +8,8 @@
 //   tag 21 clock node: position = (now mod 100000, now / 100000 mod 100000), every frame
 //   tag 30 touch counter: position = (touches began, touches ended)
 //   tag 31 key counter: position = (back keys, strong accelerometer samples)
-//   tag 32 menu counter: position = (menu keys, 0)
+//   tag 32 menu counter: position = (menu keys, answers to the alert the menu key opens)
+//          (the answered button index + 1 is added to y, so answer 0 shows as 1)
 //   tag 40 life-cycle counter: position = (background hooks, foreground hooks)
 #include <cmath>
 #include <string>
@@ -18,7 +19,9 @@
 #include "engine/director.h"
 #include "engine/layer.h"
 #include "engine/scene.h"
+#include "engine/notification_center.h"
 #include "engine/seams.h"
+#include "host/Host.h"
 
 namespace {
 
@@ -77,6 +80,10 @@ class TestLayer : public engine::Layer {
     lifeCounter_ = engine::Node::create();
     addChild(lifeCounter_, 0, 40);
 
+    engine::NotificationCenter::instance().addObserver(this, "NotifAlertCallback", [this](const engine::Notification& n) {
+      if (n.get("tag") == "77") bump(menuCounter_, 0, static_cast<float>(std::stoi(n.get("index")) + 1));
+    });
+
     setTouchMode(engine::TouchMode::OneByOne);
     setTouchEnabled(true);
     setKeypadEnabled(true);
@@ -99,7 +106,10 @@ class TestLayer : public engine::Layer {
     bump(touchCounter_, 0, 1);
   }
   void keyBackClicked() override { bump(keyCounter_, 1, 0); }
-  void keyMenuClicked() override { bump(menuCounter_, 1, 0); }
+  void keyMenuClicked() override {
+    bump(menuCounter_, 1, 0);
+    Host::get().showAlert(77, "test", "menu key", {"no", "yes", "maybe"});
+  }
   void didAccelerate(const engine::Acceleration& a) override {
     if (std::abs(a.x) > 1.85 || std::abs(a.y) > 1.85 || std::abs(a.z) > 1.85) bump(keyCounter_, 0, 1);
   }
