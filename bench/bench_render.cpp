@@ -7,11 +7,11 @@
 
 #include <atomic>
 #include <chrono>
-#include <string>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "engine/director.h"
@@ -197,7 +197,8 @@ void BM_EngineSprites(benchmark::State& state) {
   Output& o = output();
   buildEngineScene(static_cast<int>(state.range(0)));
   for (auto _ : state) engineFrame(o);
-  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["fps"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.SetLabel(label(o));
   Director::instance().reset();
 }
@@ -206,7 +207,8 @@ void BM_RawGeometry(benchmark::State& state) {
   Output& o = output();
   RawScene raw(o, static_cast<int>(state.range(0)));
   for (auto _ : state) raw.frame();
-  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["fps"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.SetLabel(label(o));
 }
 

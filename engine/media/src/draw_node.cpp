@@ -51,8 +51,8 @@ void DrawNode::drawSegment(Vec2 from, Vec2 to, float radius, Color4F color) {
   triangle(from + n, from - n, to - n, c);
   triangle(from + n, to - n, to + n, c);
   float angle = std::atan2(n.y, n.x);
-  fan(from, radius, angle, kPi, c);       // the cap behind `from`
-  fan(to, radius, angle + kPi, kPi, c);   // the cap beyond `to`
+  fan(from, radius, angle, kPi, c);      // the cap behind `from`
+  fan(to, radius, angle + kPi, kPi, c);  // the cap beyond `to`
 }
 
 void DrawNode::drawSolidRect(Vec2 o, Vec2 d, Color4F color) {
@@ -90,8 +90,9 @@ void DrawNode::draw(DrawContext& ctx, const AffineTransform& toWorld) {
     const Vertex& v = vertices_[i];
     scratch_[i].position = toWorld.apply(v.position);
     scratch_[i].uv = v.uv;
-    scratch_[i].color = Color4B(static_cast<uint8_t>(v.color.r * tint.r / 255), static_cast<uint8_t>(v.color.g * tint.g / 255),
-                                static_cast<uint8_t>(v.color.b * tint.b / 255), static_cast<uint8_t>(v.color.a * op / 255));
+    scratch_[i].color = Color4B(
+        static_cast<uint8_t>(v.color.r * tint.r / 255), static_cast<uint8_t>(v.color.g * tint.g / 255),
+        static_cast<uint8_t>(v.color.b * tint.b / 255), static_cast<uint8_t>(v.color.a * op / 255));
   }
   ctx.drawTriangles(nullptr, scratch_.data(), scratch_.size(), blend_);
 }

@@ -24,7 +24,8 @@ bool FontRegistry::loadAliasFile(const std::string& pathOrName) {
   }
   PlistResult r = readPlistFile(path);
   if (!r.ok || !r.value.isDict()) {
-    logf(LogLevel::Warn, "font", "alias table %s: %s", path.c_str(), r.ok ? "root is not a dictionary" : r.error.c_str());
+    logf(LogLevel::Warn, "font", "alias table %s: %s", path.c_str(),
+         r.ok ? "root is not a dictionary" : r.error.c_str());
     return false;
   }
   std::string folder = path.substr(0, path.find_last_of('/') + 1);
@@ -59,7 +60,8 @@ std::string FontRegistry::resolve(const std::string& name) {
   std::string fallback;
   auto def = aliases_.find("default");
   if (def != aliases_.end()) fallback = fu.fullPathForName(def->second);
-  for (auto a = aliases_.begin(); fallback.empty() && a != aliases_.end(); ++a) fallback = fu.fullPathForName(a->second);
+  for (auto a = aliases_.begin(); fallback.empty() && a != aliases_.end(); ++a)
+    fallback = fu.fullPathForName(a->second);
   if (!warned_[name]) {
     warned_[name] = true;
     logf(LogLevel::Warn, "font", "no font for \"%s\"; using %s", name.c_str(),

@@ -34,10 +34,10 @@ bool isWide(uint32_t cp) { return cp >= 0x2E80; }
 
 // Characters that must not begin a line (Japanese punctuation and small marks).
 bool noBreakBefore(uint32_t cp) {
-  static const std::set<uint32_t> kSet = {0x3001, 0x3002, 0xFF0C, 0xFF0E, 0x300D, 0x300F, 0xFF09, 0x3011, 0xFF01,
-                                          0xFF1F, 0x30FC, 0x2026, 0x3063, 0x30C3, 0x3083, 0x3085, 0x3087, 0x30E3,
-                                          0x30E5, 0x30E7, 0x3041, 0x3043, 0x3045, 0x3047, 0x3049, '!', '?', '.',
-                                          ',', ')'};
+  static const std::set<uint32_t> kSet = {0x3001, 0x3002, 0xFF0C, 0xFF0E, 0x300D, 0x300F, 0xFF09, 0x3011,
+                                          0xFF01, 0xFF1F, 0x30FC, 0x2026, 0x3063, 0x30C3, 0x3083, 0x3085,
+                                          0x3087, 0x30E3, 0x30E5, 0x30E7, 0x3041, 0x3043, 0x3045, 0x3047,
+                                          0x3049, '!',    '?',    '.',    ',',    ')'};
   return kSet.count(cp) != 0;
 }
 
@@ -64,8 +64,10 @@ void wrapParagraph(TTF_Font* font, const std::string& para, float width, std::ve
     std::size_t charStart = i;
     std::size_t next = i;
     uint32_t cp = nextCodePoint(para, next);
-    if (charStart > lineStart && cp != ' ' && !noBreakBefore(cp) && (isWide(cp) || isWide(prev))) lastBreak = charStart;
-    if (cp != ' ' && textWidth(font, para.substr(lineStart, next - lineStart)) > width && charStart > lineStart) {
+    if (charStart > lineStart && cp != ' ' && !noBreakBefore(cp) && (isWide(cp) || isWide(prev)))
+      lastBreak = charStart;
+    if (cp != ' ' && textWidth(font, para.substr(lineStart, next - lineStart)) > width &&
+        charStart > lineStart) {
       std::size_t cut = (lastBreak != std::string::npos && lastBreak > lineStart) ? lastBreak : charStart;
       std::string line = para.substr(lineStart, cut - lineStart);
       trimSpaces(line);
@@ -94,8 +96,8 @@ LabelTTF* LabelTTF::create(const std::string& text, const std::string& fontName,
   return create(text, fontName, fontSize, Size(), TextHAlignment::Center, TextVAlignment::Top);
 }
 
-LabelTTF* LabelTTF::create(const std::string& text, const std::string& fontName, float fontSize, Size dimensions,
-                           TextHAlignment hAlign, TextVAlignment vAlign) {
+LabelTTF* LabelTTF::create(const std::string& text, const std::string& fontName, float fontSize,
+                           Size dimensions, TextHAlignment hAlign, TextVAlignment vAlign) {
   auto* l = new LabelTTF;
   if (!l->initWithString(text, fontName, fontSize, dimensions, hAlign, vAlign)) {
     l->release();
@@ -105,8 +107,8 @@ LabelTTF* LabelTTF::create(const std::string& text, const std::string& fontName,
   return l;
 }
 
-bool LabelTTF::initWithString(const std::string& text, const std::string& fontName, float fontSize, Size dimensions,
-                              TextHAlignment hAlign, TextVAlignment vAlign) {
+bool LabelTTF::initWithString(const std::string& text, const std::string& fontName, float fontSize,
+                              Size dimensions, TextHAlignment hAlign, TextVAlignment vAlign) {
   if (!Sprite::init()) return false;
   text_ = text;
   fontName_ = fontName;
@@ -193,12 +195,16 @@ void LabelTTF::rasterise() {
   SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_RGBA32);
   if (!canvas) return;
   SDL_FillRect(canvas, nullptr, SDL_MapRGBA(canvas->format, 255, 255, 255, 0));
-  int y0 = vAlign_ == TextVAlignment::Top ? 0 : vAlign_ == TextVAlignment::Center ? (H - textH) / 2 : H - textH;
+  int y0 = vAlign_ == TextVAlignment::Top      ? 0
+           : vAlign_ == TextVAlignment::Center ? (H - textH) / 2
+                                               : H - textH;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (lines[i].empty()) continue;
     SDL_Surface* ls = TTF_RenderUTF8_Blended(font, lines[i].c_str(), SDL_Color{255, 255, 255, 255});
     if (!ls) continue;
-    int x = hAlign_ == TextHAlignment::Left ? 0 : hAlign_ == TextHAlignment::Center ? (W - widths[i]) / 2 : W - widths[i];
+    int x = hAlign_ == TextHAlignment::Left     ? 0
+            : hAlign_ == TextHAlignment::Center ? (W - widths[i]) / 2
+                                                : W - widths[i];
     SDL_Rect dst{x, y0 + static_cast<int>(i) * lineSkip, ls->w, ls->h};
     SDL_SetSurfaceBlendMode(ls, SDL_BLENDMODE_BLEND);
     SDL_BlitSurface(ls, nullptr, canvas, &dst);
@@ -294,9 +300,9 @@ BMFontResult parseBMFont(const std::string& text, const std::string& name) {
       int id = 0;
       BMFontConfig::Glyph g;
       if (!intField(f, "id", id) || id < 0 || !intField(f, "x", g.x) || !intField(f, "y", g.y) ||
-          !intField(f, "width", g.width) || !intField(f, "height", g.height) || !intField(f, "xoffset", g.xoffset) ||
-          !intField(f, "yoffset", g.yoffset) || !intField(f, "xadvance", g.xadvance) ||
-          !intField(f, "page", g.page, false))
+          !intField(f, "width", g.width) || !intField(f, "height", g.height) ||
+          !intField(f, "xoffset", g.xoffset) || !intField(f, "yoffset", g.yoffset) ||
+          !intField(f, "xadvance", g.xadvance) || !intField(f, "page", g.page, false))
         return fail("bad char line");
       if (g.width < 0 || g.height < 0) return fail("negative glyph size");
       r.config.glyphs[static_cast<uint32_t>(id)] = g;
@@ -304,13 +310,15 @@ BMFontResult parseBMFont(const std::string& text, const std::string& name) {
       int a = 0, b = 0, amount = 0;
       if (!intField(f, "first", a) || !intField(f, "second", b) || !intField(f, "amount", amount))
         return fail("bad kerning line");
-      r.config.kerning[(static_cast<uint64_t>(static_cast<uint32_t>(a)) << 32) | static_cast<uint32_t>(b)] = amount;
+      r.config.kerning[(static_cast<uint64_t>(static_cast<uint32_t>(a)) << 32) | static_cast<uint32_t>(b)] =
+          amount;
     }
   }
   if (!common) return fail("no common line");
   if (r.config.pages.empty()) return fail("no page line");
   for (const auto& [id, g] : r.config.glyphs) {
-    if (g.page < 0 || static_cast<std::size_t>(g.page) >= r.config.pages.size() || r.config.pages[g.page].empty())
+    if (g.page < 0 || static_cast<std::size_t>(g.page) >= r.config.pages.size() ||
+        r.config.pages[g.page].empty())
       return fail("char " + std::to_string(id) + " names a missing page");
   }
   r.ok = true;
@@ -352,7 +360,8 @@ bool LabelBMFont::initWithString(const std::string& text, const std::string& fnt
   config_ = it->second.get();
   std::string folder = media::folderOf(path);
   for (const std::string& page : config_->pages) {
-    Texture* t = page.empty() ? nullptr : TextureCache::instance().addImage(page[0] == '/' ? page : folder + page);
+    Texture* t =
+        page.empty() ? nullptr : TextureCache::instance().addImage(page[0] == '/' ? page : folder + page);
     if (!page.empty() && !t) {
       logf(LogLevel::Warn, "bmfont", "%s: page picture %s cannot be loaded", fntFile.c_str(), page.c_str());
       return false;
@@ -410,7 +419,8 @@ void LabelBMFont::layout() {
     }
     auto g = config_->glyphs.find(cp);
     if (g == config_->glyphs.end()) {
-      if (warned.insert(cp).second) logf(LogLevel::Debug, "bmfont", "%s has no glyph U+%04X", file_.c_str(), cp);
+      if (warned.insert(cp).second)
+        logf(LogLevel::Debug, "bmfont", "%s has no glyph U+%04X", file_.c_str(), cp);
       continue;
     }
     auto k = config_->kerning.find((static_cast<uint64_t>(prev) << 32) | cp);
@@ -421,8 +431,8 @@ void LabelBMFont::layout() {
       float tw = static_cast<float>(t->getPixelsWide()), th = static_cast<float>(t->getPixelsHigh());
       Quad q;
       // y measured from the top of the text block for now; flipped once the height is known.
-      q.local = Rect(static_cast<float>(penX + gl.xoffset), lineIndex * lh + gl.yoffset, static_cast<float>(gl.width),
-                     static_cast<float>(gl.height));
+      q.local = Rect(static_cast<float>(penX + gl.xoffset), lineIndex * lh + gl.yoffset,
+                     static_cast<float>(gl.width), static_cast<float>(gl.height));
       q.uv = Rect(gl.x / tw, gl.y / th, gl.width / tw, gl.height / th);
       q.page = gl.page;
       raw.push_back(q);
@@ -436,8 +446,9 @@ void LabelBMFont::layout() {
   float H = lines.size() * lh;
   if (text_.empty()) H = 0;
   for (const Line& l : lines) {
-    float shift = align_ == TextHAlignment::Left ? 0 : align_ == TextHAlignment::Center ? (maxWidth - l.width) / 2.0f
-                                                                                           : float(maxWidth - l.width);
+    float shift = align_ == TextHAlignment::Left     ? 0
+                  : align_ == TextHAlignment::Center ? (maxWidth - l.width) / 2.0f
+                                                     : float(maxWidth - l.width);
     for (std::size_t i = l.first; i < l.last; ++i) {
       Quad q = raw[i];
       q.local.origin.x += shift;

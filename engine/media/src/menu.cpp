@@ -12,7 +12,9 @@ namespace engine {
 
 Menu* Menu::create() { return createWithArray({}); }
 
-Menu* Menu::create(std::initializer_list<MenuItem*> items) { return createWithArray(std::vector<MenuItem*>(items)); }
+Menu* Menu::create(std::initializer_list<MenuItem*> items) {
+  return createWithArray(std::vector<MenuItem*>(items));
+}
 
 Menu* Menu::createWithArray(const std::vector<MenuItem*>& items) {
   auto* m = new Menu;
@@ -82,8 +84,8 @@ bool Menu::onTouchBegan(Touch* touch) {
   for (const Node* n = this; n; n = n->getParent()) {
     if (!n->isVisible()) return false;
     // Inside a scrolling view only the part in view can be touched.
-    if (auto* view = dynamic_cast<const ScrollView*>(n); view && n != this &&
-        !view->viewRectInWorld().containsPoint(touch->getLocation()))
+    if (auto* view = dynamic_cast<const ScrollView*>(n);
+        view && n != this && !view->viewRectInWorld().containsPoint(touch->getLocation()))
       return false;
   }
   MenuItem* item = itemForTouch(touch);
@@ -175,7 +177,8 @@ MenuItemSprite* MenuItemSprite::create(Node* normal, Node* selected, Node* disab
   return m;
 }
 
-bool MenuItemSprite::initWithNormalSprite(Node* normal, Node* selected, Node* disabled, MenuCallback callback) {
+bool MenuItemSprite::initWithNormalSprite(Node* normal, Node* selected, Node* disabled,
+                                          MenuCallback callback) {
   if (!normal) {
     logMessage(LogLevel::Warn, "menu", "image item without a normal image");
     return false;
@@ -220,8 +223,10 @@ void MenuItemSprite::setDisabledImage(Node* image) {
 
 void MenuItemSprite::updateImages() {
   Node* show = normal_;
-  if (!enabled_ && disabled_) show = disabled_;
-  else if (enabled_ && selected_ && selected_img_) show = selected_img_;
+  if (!enabled_ && disabled_)
+    show = disabled_;
+  else if (enabled_ && selected_ && selected_img_)
+    show = selected_img_;
   for (Node* n : {normal_.get(), selected_img_.get(), disabled_.get()}) {
     if (n) n->setVisible(n == show);
   }
@@ -244,7 +249,8 @@ void MenuItemSprite::setEnabled(bool enabled) {
 
 // ---- MenuItemImage ----------------------------------------------------------------------
 
-MenuItemImage* MenuItemImage::create(const std::string& normal, const std::string& selected, MenuCallback callback) {
+MenuItemImage* MenuItemImage::create(const std::string& normal, const std::string& selected,
+                                     MenuCallback callback) {
   return create(normal, selected, "", std::move(callback));
 }
 
@@ -350,11 +356,13 @@ float MenuItemFont::getFontSize() { return gDefaultFontSize; }
 
 // ---- MenuItemToggle ---------------------------------------------------------------------
 
-MenuItemToggle* MenuItemToggle::createWithCallback(MenuCallback callback, std::initializer_list<MenuItem*> items) {
+MenuItemToggle* MenuItemToggle::createWithCallback(MenuCallback callback,
+                                                   std::initializer_list<MenuItem*> items) {
   return createWithCallback(std::move(callback), std::vector<MenuItem*>(items));
 }
 
-MenuItemToggle* MenuItemToggle::createWithCallback(MenuCallback callback, const std::vector<MenuItem*>& items) {
+MenuItemToggle* MenuItemToggle::createWithCallback(MenuCallback callback,
+                                                   const std::vector<MenuItem*>& items) {
   auto* m = new MenuItemToggle;
   if (!m->initWithCallback(std::move(callback))) {
     m->release();

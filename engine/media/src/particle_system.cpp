@@ -92,8 +92,8 @@ ParticleResult ParticleSystem::initWithFile(const std::string& plistFile) {
   };
   auto color = [&](const char* prefix, Color4F def) {
     std::string p(prefix);
-    return Color4F(num((p + "Red").c_str(), def.r), num((p + "Green").c_str(), def.g), num((p + "Blue").c_str(), def.b),
-                   num((p + "Alpha").c_str(), def.a));
+    return Color4F(num((p + "Red").c_str(), def.r), num((p + "Green").c_str(), def.g),
+                   num((p + "Blue").c_str(), def.b), num((p + "Alpha").c_str(), def.a));
   };
   Config c;
   float maxParticles = num("maxParticles", 0);
@@ -113,7 +113,8 @@ ParticleResult ParticleSystem::initWithFile(const std::string& plistFile) {
   c.angleVar = num("angleVariance", 0);
   c.life = std::max(0.0f, num("particleLifespan", 1));
   c.lifeVar = num("particleLifespanVariance", 0);
-  c.emissionRate = num("emissionRate", c.life > 0 ? c.maxParticles / c.life : static_cast<float>(c.maxParticles));
+  c.emissionRate =
+      num("emissionRate", c.life > 0 ? c.maxParticles / c.life : static_cast<float>(c.maxParticles));
   c.startSize = num("startParticleSize", 10);
   c.startSizeVar = num("startParticleSizeVariance", 0);
   c.endSize = num("finishParticleSize", -1);
@@ -149,10 +150,12 @@ ParticleResult ParticleSystem::initWithFile(const std::string& plistFile) {
   Texture* tex = nullptr;
   if (!texName.empty()) {
     std::string local = media::folderOf(plistFile) + texName;
-    tex = TextureCache::instance().addImage(FileUtils::instance().fullPathForName(local).empty() ? texName : local);
+    tex = TextureCache::instance().addImage(FileUtils::instance().fullPathForName(local).empty() ? texName
+                                                                                                 : local);
   }
   if (!tex) {
-    logf(LogLevel::Info, "particle", "%s: texture \"%s\" not found; using a soft dot", plistFile.c_str(), texName.c_str());
+    logf(LogLevel::Info, "particle", "%s: texture \"%s\" not found; using a soft dot", plistFile.c_str(),
+         texName.c_str());
     tex = fallbackTexture();
   }
   texture_ = tex;
@@ -169,9 +172,7 @@ void ParticleSystem::allocate(unsigned maxParticles) {
   active_ = true;
 }
 
-float ParticleSystem::rand11() {
-  return static_cast<float>(Random::get().next() / 4294967296.0 * 2.0 - 1.0);
-}
+float ParticleSystem::rand11() { return static_cast<float>(Random::get().next() / 4294967296.0 * 2.0 - 1.0); }
 
 void ParticleSystem::emit() {
   if (count_ >= particles_.size()) return;
@@ -179,12 +180,15 @@ void ParticleSystem::emit() {
   const Config& c = config_;
   p.life = std::max(0.0001f, c.life + c.lifeVar * rand11());
   p.pos = Vec2(c.posVar.x * rand11(), c.posVar.y * rand11());
-  Color4F s = clampColor(Color4F(c.startColor.r + c.startColorVar.r * rand11(), c.startColor.g + c.startColorVar.g * rand11(),
-                                 c.startColor.b + c.startColorVar.b * rand11(), c.startColor.a + c.startColorVar.a * rand11()));
-  Color4F e = clampColor(Color4F(c.endColor.r + c.endColorVar.r * rand11(), c.endColor.g + c.endColorVar.g * rand11(),
-                                 c.endColor.b + c.endColorVar.b * rand11(), c.endColor.a + c.endColorVar.a * rand11()));
+  Color4F s = clampColor(
+      Color4F(c.startColor.r + c.startColorVar.r * rand11(), c.startColor.g + c.startColorVar.g * rand11(),
+              c.startColor.b + c.startColorVar.b * rand11(), c.startColor.a + c.startColorVar.a * rand11()));
+  Color4F e = clampColor(
+      Color4F(c.endColor.r + c.endColorVar.r * rand11(), c.endColor.g + c.endColorVar.g * rand11(),
+              c.endColor.b + c.endColorVar.b * rand11(), c.endColor.a + c.endColorVar.a * rand11()));
   p.color = s;
-  p.deltaColor = Color4F((e.r - s.r) / p.life, (e.g - s.g) / p.life, (e.b - s.b) / p.life, (e.a - s.a) / p.life);
+  p.deltaColor =
+      Color4F((e.r - s.r) / p.life, (e.g - s.g) / p.life, (e.b - s.b) / p.life, (e.a - s.a) / p.life);
   float startSize = std::max(0.0f, c.startSize + c.startSizeVar * rand11());
   float endSize = c.endSize < 0 ? startSize : std::max(0.0f, c.endSize + c.endSizeVar * rand11());
   p.size = startSize;
@@ -264,8 +268,8 @@ void ParticleSystem::update(float dt) {
       p.radius += p.deltaRadius * dt;
       p.pos = Vec2(-std::cos(p.angle) * p.radius, -std::sin(p.angle) * p.radius);
     }
-    p.color = Color4F(p.color.r + p.deltaColor.r * dt, p.color.g + p.deltaColor.g * dt, p.color.b + p.deltaColor.b * dt,
-                      p.color.a + p.deltaColor.a * dt);
+    p.color = Color4F(p.color.r + p.deltaColor.r * dt, p.color.g + p.deltaColor.g * dt,
+                      p.color.b + p.deltaColor.b * dt, p.color.a + p.deltaColor.a * dt);
     p.size = std::max(0.0f, p.size + p.deltaSize * dt);
     p.rotation += p.deltaRotation * dt;
     ++i;

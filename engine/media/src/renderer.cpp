@@ -24,7 +24,8 @@ void ensureLibraries() {
   static bool done = false;
   if (done) return;
   done = true;
-  if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) logf(LogLevel::Warn, "media", "IMG_Init: %s", IMG_GetError());
+  if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0)
+    logf(LogLevel::Warn, "media", "IMG_Init: %s", IMG_GetError());
   if (!TTF_WasInit() && TTF_Init() != 0) logf(LogLevel::Warn, "media", "TTF_Init: %s", TTF_GetError());
 }
 
@@ -34,8 +35,8 @@ std::string folderOf(const std::string& path) {
 }
 
 bool saveRGBAasPNG(const std::string& path, const uint8_t* rgba, int width, int height) {
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(rgba), width, height, 32, width * 4,
-                                                      SDL_PIXELFORMAT_RGBA32);
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(rgba), width, height, 32,
+                                                      width * 4, SDL_PIXELFORMAT_RGBA32);
   if (!s) {
     logf(LogLevel::Warn, "render", "save %s: %s", path.c_str(), SDL_GetError());
     return false;
@@ -69,7 +70,8 @@ std::unique_ptr<Renderer> Renderer::createForWindow(SDL_Window* window, bool vsy
   if (!window) return nullptr;
   media::ensureLibraries();
   std::unique_ptr<Renderer> r(new Renderer);
-  Uint32 flags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+  Uint32 flags =
+      SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
   r->renderer_ = SDL_CreateRenderer(window, -1, flags);
   if (!r->renderer_) {
     logf(LogLevel::Info, "render", "no accelerated renderer (%s); using software", SDL_GetError());
@@ -80,7 +82,8 @@ std::unique_ptr<Renderer> Renderer::createForWindow(SDL_Window* window, bool vsy
     return nullptr;
   }
   SDL_RendererInfo info;
-  if (SDL_GetRendererInfo(r->renderer_, &info) == 0) r->accelerated_ = (info.flags & SDL_RENDERER_ACCELERATED) != 0;
+  if (SDL_GetRendererInfo(r->renderer_, &info) == 0)
+    r->accelerated_ = (info.flags & SDL_RENDERER_ACCELERATED) != 0;
   r->window_ = window;
   r->generation_ = ++gGeneration;
   r->design_ = Director::instance().getWinSize();

@@ -139,7 +139,7 @@ void ScrollView::onTouchMoved(Touch* touch) {
   Vec2 delta = touch->getDelta();
   if (!touchMoved_) {
     Vec2 total = touch->getLocation() - touch->getStartLocation();
-    float along = direction_ == ScrollViewDirection::Vertical   ? std::fabs(total.y)
+    float along = direction_ == ScrollViewDirection::Vertical     ? std::fabs(total.y)
                   : direction_ == ScrollViewDirection::Horizontal ? std::fabs(total.x)
                                                                   : total.length();
     if (along < kTapTolerance) return;

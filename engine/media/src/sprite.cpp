@@ -94,7 +94,8 @@ void Sprite::setTextureRect(const Rect& rect, bool rotated, Size untrimmedSize) 
   rotated_ = rotated;
   frame_ = nullptr;
   setContentSize(untrimmedSize);
-  trimOffset_ = Vec2((untrimmedSize.width - rect.size.width) / 2, (untrimmedSize.height - rect.size.height) / 2);
+  trimOffset_ =
+      Vec2((untrimmedSize.width - rect.size.width) / 2, (untrimmedSize.height - rect.size.height) / 2);
 }
 
 void Sprite::setSpriteFrame(SpriteFrame* frame, bool keepContentSize) {
@@ -106,7 +107,8 @@ void Sprite::setSpriteFrame(SpriteFrame* frame, bool keepContentSize) {
   Size box = keepContentSize ? getContentSize() : frame->getOriginalSize();
   if (!keepContentSize) setContentSize(box);
   Vec2 off = frame->getOffset();
-  trimOffset_ = Vec2((box.width - rect_.size.width) / 2 + off.x, (box.height - rect_.size.height) / 2 + off.y);
+  trimOffset_ =
+      Vec2((box.width - rect_.size.width) / 2 + off.x, (box.height - rect_.size.height) / 2 + off.y);
   frame_ = frame;
 }
 
@@ -123,10 +125,12 @@ void Sprite::draw(DrawContext& ctx, const AffineTransform& toWorld) {
   uint8_t a = getDisplayedOpacity();
   if (a == 0) return;
   Size s = getContentSize();
-  drawClipped(ctx, toWorld, Rect(-1e9f, -1e9f, 2e9f + s.width, 2e9f + s.height), Color4B(getDisplayedColor(), a));
+  drawClipped(ctx, toWorld, Rect(-1e9f, -1e9f, 2e9f + s.width, 2e9f + s.height),
+              Color4B(getDisplayedColor(), a));
 }
 
-void Sprite::drawClipped(DrawContext& ctx, const AffineTransform& toWorld, const Rect& localClip, Color4B color) {
+void Sprite::drawClipped(DrawContext& ctx, const AffineTransform& toWorld, const Rect& localClip,
+                         Color4B color) {
   if (!texture_ || rect_.size.width <= 0 || rect_.size.height <= 0) return;
   const float w = rect_.size.width, h = rect_.size.height;
   const Size content = getContentSize();
@@ -135,7 +139,8 @@ void Sprite::drawClipped(DrawContext& ctx, const AffineTransform& toWorld, const
   float dy = flipY_ ? content.height - (trimOffset_.y + h) : trimOffset_.y;
   float x0 = dx, x1 = dx + w, y0 = dy, y1 = dy + h;
 
-  const float tw = static_cast<float>(texture_->getPixelsWide()), th = static_cast<float>(texture_->getPixelsHigh());
+  const float tw = static_cast<float>(texture_->getPixelsWide()),
+              th = static_cast<float>(texture_->getPixelsHigh());
   if (!rotated_) {
     // A rectangle reaching past the texture draws only the part that exists.
     float sLo = (std::max(rect_.origin.x, 0.0f) - rect_.origin.x) / w;

@@ -11,7 +11,8 @@
 
 namespace engine {
 
-SpriteFrame* SpriteFrame::create(Texture* texture, const Rect& rect, bool rotated, Vec2 offset, Size originalSize) {
+SpriteFrame* SpriteFrame::create(Texture* texture, const Rect& rect, bool rotated, Vec2 offset,
+                                 Size originalSize) {
   if (!texture) return nullptr;
   auto* f = new SpriteFrame;
   f->texture_ = texture;
@@ -69,7 +70,8 @@ SheetResult SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) 
   return addSpriteFramesWithFile(plist, "");
 }
 
-SheetResult SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, const std::string& textureFile) {
+SheetResult SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist,
+                                                      const std::string& textureFile) {
   SheetResult result;
   std::string path = FileUtils::instance().fullPathForName(plist);
   if (path.empty()) {
@@ -96,7 +98,8 @@ SheetResult SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, 
   if (texName.empty() && meta) {
     texName = meta->stringFor("textureFileName");
     if (texName.empty()) texName = meta->stringFor("realTextureFileName");
-    if (!texName.empty() && texName.find('/') == std::string::npos) texName = media::folderOf(plist) + texName;
+    if (!texName.empty() && texName.find('/') == std::string::npos)
+      texName = media::folderOf(plist) + texName;
   }
   if (texName.empty()) {
     texName = plist;
@@ -138,13 +141,17 @@ SheetResult SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, 
                   static_cast<float>(entry.find("height") ? entry.find("height")->asDouble() : 0));
       offset = Vec2(static_cast<float>(entry.find("offsetX") ? entry.find("offsetX")->asDouble() : 0),
                     static_cast<float>(entry.find("offsetY") ? entry.find("offsetY")->asDouble() : 0));
-      source = Size(static_cast<float>(entry.find("originalWidth") ? std::abs(entry.find("originalWidth")->asDouble()) : 0),
-                    static_cast<float>(entry.find("originalHeight") ? std::abs(entry.find("originalHeight")->asDouble()) : 0));
+      source = Size(
+          static_cast<float>(entry.find("originalWidth") ? std::abs(entry.find("originalWidth")->asDouble())
+                                                         : 0),
+          static_cast<float>(entry.find("originalHeight") ? std::abs(entry.find("originalHeight")->asDouble())
+                                                          : 0));
     } else {
       ok = false;
     }
     if (!ok || rect.size.width < 0 || rect.size.height < 0) {
-      result.error = plist + ": frame \"" + name + "\" has no readable rectangle (format " + std::to_string(format) + ")";
+      result.error = plist + ": frame \"" + name + "\" has no readable rectangle (format " +
+                     std::to_string(format) + ")";
       logf(LogLevel::Warn, "sheet", "%s", result.error.c_str());
       return result;
     }

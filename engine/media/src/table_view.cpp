@@ -135,9 +135,11 @@ void TableView::layoutCells() {
     startD = bottom;
     endD = top;
   }
-  auto first = static_cast<std::size_t>(std::upper_bound(positions_.begin(), positions_.end(), startD) - positions_.begin());
+  auto first = static_cast<std::size_t>(std::upper_bound(positions_.begin(), positions_.end(), startD) -
+                                        positions_.begin());
   first = first == 0 ? 0 : first - 1;
-  std::size_t last = static_cast<std::size_t>(std::lower_bound(positions_.begin(), positions_.end(), endD) - positions_.begin());
+  std::size_t last = static_cast<std::size_t>(std::lower_bound(positions_.begin(), positions_.end(), endD) -
+                                              positions_.begin());
   last = std::min(last, n);  // rows [first, last) are in view
 
   for (std::size_t i = used_.size(); i-- > 0;) {

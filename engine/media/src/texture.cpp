@@ -56,8 +56,8 @@ Texture* Texture::createFromRGBA(const uint8_t* rgba, int width, int height, con
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
   if (!s) return nullptr;
   for (int y = 0; y < height; ++y) {
-    std::memcpy(static_cast<uint8_t*>(s->pixels) + y * s->pitch, rgba + static_cast<std::size_t>(y) * width * 4,
-                static_cast<std::size_t>(width) * 4);
+    std::memcpy(static_cast<uint8_t*>(s->pixels) + y * s->pitch,
+                rgba + static_cast<std::size_t>(y) * width * 4, static_cast<std::size_t>(width) * 4);
   }
   auto* t = new Texture;
   t->adopt(s);
@@ -107,7 +107,8 @@ void Texture::updatePixels(const uint8_t* rgba) {
     std::memcpy(static_cast<uint8_t*>(surface_->pixels) + y * surface_->pitch,
                 rgba + static_cast<std::size_t>(y) * width_ * 4, static_cast<std::size_t>(width_) * 4);
   }
-  if (gpu_ && uploadIsLive(gpuGeneration_)) SDL_UpdateTexture(gpu_, nullptr, surface_->pixels, surface_->pitch);
+  if (gpu_ && uploadIsLive(gpuGeneration_))
+    SDL_UpdateTexture(gpu_, nullptr, surface_->pixels, surface_->pitch);
 }
 
 SDL_Texture* Texture::sdlTexture(Renderer& renderer) {
@@ -170,7 +171,8 @@ Texture* TextureCache::addImage(const std::string& pathOrName) {
 }
 
 void TextureCache::addTexture(const std::string& key, Texture* texture) {
-  if (texture) textures_[keyFor(key)] = Entry{texture, texture->getPath().empty() ? 0 : fileStamp(texture->getPath())};
+  if (texture)
+    textures_[keyFor(key)] = Entry{texture, texture->getPath().empty() ? 0 : fileStamp(texture->getPath())};
 }
 
 Texture* TextureCache::textureForKey(const std::string& pathOrName) const {

@@ -49,7 +49,8 @@ void TransitionFade::drawTransition(DrawContext& ctx) {
 
 // ---- turning-off tiles ------------------------------------------------------------------
 
-TransitionTurnOffTiles* TransitionTurnOffTiles::create(float duration, Scene* incoming, int columns, int rows) {
+TransitionTurnOffTiles* TransitionTurnOffTiles::create(float duration, Scene* incoming, int columns,
+                                                       int rows) {
   auto* t = makeTransition(new TransitionTurnOffTiles, duration, incoming);
   if (t) {
     t->columns_ = std::max(1, columns);

@@ -1,9 +1,10 @@
 // TrueType and bitmap-font labels: measuring, wrapping, shrinking to fit, and rasterising only
 // when something that shows changed.
+#include "engine/label.h"
+
 #include <filesystem>
 #include <fstream>
 
-#include "engine/label.h"
 #include "engine/scene.h"
 #include "media_fixture.h"
 
@@ -223,8 +224,10 @@ TEST_F(Labels, AliasTableFileMapsNamesToFiles) {
       << "<plist version=\"1.0\"><dict><key>Hiragino Kaku Gothic ProN</key><string>fonts/gothic.ttf</string>"
          "<key>PixelMplus10-Regular.ttf</key><string>gothic.ttf</string></dict></plist>";
   FontRegistry::instance().reset();
-  EXPECT_EQ(FontRegistry::instance().resolve("Hiragino Kaku Gothic ProN"), (tmp_ / "fonts" / "gothic.ttf").string());
-  EXPECT_EQ(FontRegistry::instance().resolve("PixelMplus10-Regular.ttf"), (tmp_ / "fonts" / "gothic.ttf").string());
+  EXPECT_EQ(FontRegistry::instance().resolve("Hiragino Kaku Gothic ProN"),
+            (tmp_ / "fonts" / "gothic.ttf").string());
+  EXPECT_EQ(FontRegistry::instance().resolve("PixelMplus10-Regular.ttf"),
+            (tmp_ / "fonts" / "gothic.ttf").string());
   EXPECT_TRUE(LabelTTF::create("テスト", "PixelMplus10-Regular.ttf", 20));
 }
 
@@ -254,12 +257,8 @@ TEST_F(BitmapLabels, LayoutUsesAdvancesKerningAndLineHeight) {
     Size size;
   };
   const std::vector<Case> cases = {
-      {"A", {9, 12}},
-      {"AA", {18, 12}},
-      {"Aあ", {9 - 2 + 12, 12}},  // kerning A -> あ is -2
-      {"A A", {9 + 5 + 9, 12}},
-      {"AA\nA", {18, 24}},
-      {"", {0, 0}},
+      {"A", {9, 12}},           {"AA", {18, 12}},    {"Aあ", {9 - 2 + 12, 12}},  // kerning A -> あ is -2
+      {"A A", {9 + 5 + 9, 12}}, {"AA\nA", {18, 24}}, {"", {0, 0}},
       {"A?", {9, 12}},  // unknown characters are skipped
   };
   LabelBMFont* l = LabelBMFont::create("", "fonts/tiny.fnt");
@@ -300,12 +299,14 @@ TEST_F(BitmapLabels, BadFilesNameTheLine) {
   const std::vector<Case> cases = {
       {"page id=0 file=\"a.png\"\n", "line 1: no common line"},
       {"common lineHeight=12\n", "no page line"},
-      {"common lineHeight=12\npage id=0 file=\"a.png\"\nchar id=65 x=0 y=0 width=w height=1 xoffset=0 yoffset=0 "
+      {"common lineHeight=12\npage id=0 file=\"a.png\"\nchar id=65 x=0 y=0 width=w height=1 xoffset=0 "
+       "yoffset=0 "
        "xadvance=1\n",
        "line 3: bad char line"},
       {"common lineHeight=0\n", "line 1: lineHeight must be positive"},
       {"common lineHeight=12\npage id=0 file=\"a.png\nchars\n", "line 2: malformed"},
-      {"common lineHeight=12\npage id=0 file=\"a.png\"\nchar id=65 x=0 y=0 width=1 height=1 xoffset=0 yoffset=0 "
+      {"common lineHeight=12\npage id=0 file=\"a.png\"\nchar id=65 x=0 y=0 width=1 height=1 xoffset=0 "
+       "yoffset=0 "
        "xadvance=1 page=3\n",
        "char 65 names a missing page"},
   };

@@ -24,7 +24,7 @@ std::string MediaTest::writePng(const std::string& name, const std::vector<uint8
   if (std::abs(a.r - e.r) <= tol && std::abs(a.g - e.g) <= tol && std::abs(a.b - e.b) <= tol &&
       std::abs(a.a - e.a) <= tol)
     return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "got (" << int(a.r) << "," << int(a.g) << "," << int(a.b) << "," << int(a.a)
-                                       << ") want (" << int(e.r) << "," << int(e.g) << "," << int(e.b) << ","
-                                       << int(e.a) << ")";
+  return ::testing::AssertionFailure()
+         << "got (" << int(a.r) << "," << int(a.g) << "," << int(a.b) << "," << int(a.a) << ") want ("
+         << int(e.r) << "," << int(e.g) << "," << int(e.b) << "," << int(e.a) << ")";
 }

@@ -41,7 +41,8 @@ inline std::vector<uint8_t> quadrants(int w, int h) {
 
 inline std::vector<uint8_t> solid(int w, int h, engine::Color4B c) {
   std::vector<uint8_t> px(static_cast<std::size_t>(w) * h * 4);
-  for (std::size_t i = 0; i < px.size(); i += 4) px[i] = c.r, px[i + 1] = c.g, px[i + 2] = c.b, px[i + 3] = c.a;
+  for (std::size_t i = 0; i < px.size(); i += 4)
+    px[i] = c.r, px[i + 1] = c.g, px[i + 2] = c.b, px[i + 3] = c.a;
   return px;
 }
 

@@ -1,6 +1,7 @@
 // Menus: which touches they claim, priorities, item states and layout.
-#include "engine/layer.h"
 #include "engine/menu.h"
+
+#include "engine/layer.h"
 #include "engine/scene.h"
 #include "media_fixture.h"
 
@@ -32,7 +33,8 @@ class Menus : public mediatest::MediaTest {
     auto* normal = Sprite::createWithTexture(texture(mediatest::solid(100, 60, mediatest::kWhite), 100, 60));
     auto* pressed = Sprite::createWithTexture(texture(mediatest::solid(100, 60, mediatest::kRed), 100, 60));
     auto* disabled = Sprite::createWithTexture(texture(mediatest::solid(100, 60, mediatest::kBlue), 100, 60));
-    auto* i = MenuItemSprite::create(normal, pressed, disabled, [this, name](Ref*) { fired_.push_back(name); });
+    auto* i =
+        MenuItemSprite::create(normal, pressed, disabled, [this, name](Ref*) { fired_.push_back(name); });
     i->setPosition(p);
     return i;
   }
@@ -42,9 +44,7 @@ class Menus : public mediatest::MediaTest {
   }
   Scene* scene_ = nullptr;
   std::vector<std::string> fired_;
-  void run() {
-    show(scene_);
-  }
+  void run() { show(scene_); }
   void SetUp() override {
     MediaTest::SetUp();
     scene_ = Scene::create();
@@ -126,7 +126,7 @@ TEST_F(Menus, LowerPriorityNumbersAreServedFirst) {
   popup->setPosition(0, 0);
   popup->setTouchPriority(-200);
   scene_->addChild(popup);
-  scene_->addChild(normal);  // added later and drawn on top, but served after
+  scene_->addChild(normal);                // added later and drawn on top, but served after
   Catcher* table = Catcher::create(-220);  // a table at the collections' priority
   table->setSwallowsTouches(false);
   scene_->addChild(table);

@@ -28,28 +28,49 @@ TEST_F(RenderPixels, SpriteTransformsLandWhereTheyShould) {
   // A 40 x 40 quadrant picture at (100, 100), anchored at its centre unless the case changes it:
   // it covers 80..120 on both axes; its top-left quadrant is red.
   const std::vector<TransformCase> cases = {
-      {"plain", [](Sprite*) {}, {{{90, 110}, kRed}, {{110, 110}, kGreen}, {{90, 90}, kBlue}, {{110, 90}, kYellow},
-                                 {{75, 100}, kBlack}, {{125, 100}, kBlack}}},
-      {"anchor lower left", [](Sprite* s) { s->setAnchorPoint({0, 0}); },
+      {"plain",
+       [](Sprite*) {},
+       {{{90, 110}, kRed},
+        {{110, 110}, kGreen},
+        {{90, 90}, kBlue},
+        {{110, 90}, kYellow},
+        {{75, 100}, kBlack},
+        {{125, 100}, kBlack}}},
+      {"anchor lower left",
+       [](Sprite* s) {
+         s->setAnchorPoint({0, 0});
+       },
        {{{105, 135}, kRed}, {{135, 105}, kYellow}, {{95, 95}, kBlack}, {{145, 120}, kBlack}}},
-      {"anchor top right", [](Sprite* s) { s->setAnchorPoint({1, 1}); },
+      {"anchor top right",
+       [](Sprite* s) {
+         s->setAnchorPoint({1, 1});
+       },
        {{{65, 95}, kRed}, {{95, 65}, kYellow}, {{105, 95}, kBlack}}},
-      {"position", [](Sprite* s) { s->setPosition(300, 700); },
+      {"position",
+       [](Sprite* s) { s->setPosition(300, 700); },
        {{{290, 710}, kRed}, {{310, 690}, kYellow}, {{90, 110}, kBlack}}},
-      {"scale 2", [](Sprite* s) { s->setScale(2); },
+      {"scale 2",
+       [](Sprite* s) { s->setScale(2); },
        {{{65, 135}, kRed}, {{135, 65}, kYellow}, {{135, 135}, kGreen}, {{145, 100}, kBlack}}},
       {"scale x -1 mirrors", [](Sprite* s) { s->setScaleX(-1); }, {{{90, 110}, kGreen}, {{110, 110}, kRed}}},
-      {"rotation 90 turns clockwise", [](Sprite* s) { s->setRotation(90); },
+      {"rotation 90 turns clockwise",
+       [](Sprite* s) { s->setRotation(90); },
        {{{110, 110}, kRed}, {{110, 90}, kGreen}, {{90, 90}, kYellow}, {{90, 110}, kBlue}}},
-      {"rotation 45 makes a diamond", [](Sprite* s) { s->setRotation(45); },
+      {"rotation 45 makes a diamond",
+       [](Sprite* s) { s->setRotation(45); },
        {{{100, 125}, kRed}, {{125, 100}, kGreen}, {{84, 84}, kBlack}, {{100, 75}, kYellow}}},
-      {"flip x", [](Sprite* s) { s->setFlipX(true); },
+      {"flip x",
+       [](Sprite* s) { s->setFlipX(true); },
        {{{90, 110}, kGreen}, {{110, 110}, kRed}, {{90, 90}, kYellow}, {{110, 90}, kBlue}}},
-      {"flip y", [](Sprite* s) { s->setFlipY(true); }, {{{90, 110}, kBlue}, {{90, 90}, kRed}, {{110, 90}, kGreen}}},
-      {"flip both", [](Sprite* s) { s->setFlipX(true), s->setFlipY(true); },
+      {"flip y",
+       [](Sprite* s) { s->setFlipY(true); },
+       {{{90, 110}, kBlue}, {{90, 90}, kRed}, {{110, 90}, kGreen}}},
+      {"flip both",
+       [](Sprite* s) { s->setFlipX(true), s->setFlipY(true); },
        {{{90, 110}, kYellow}, {{110, 90}, kRed}}},
       {"opacity half", [](Sprite* s) { s->setOpacity(128); }, {{{90, 110}, Color4B(128, 0, 0, 255)}}},
-      {"colour tint", [](Sprite* s) { s->setColor(Color3B(255, 0, 0)); },
+      {"colour tint",
+       [](Sprite* s) { s->setColor(Color3B(255, 0, 0)); },
        {{{110, 90}, Color4B(255, 0, 0, 255)}, {{110, 110}, kBlack}}},
       {"hidden", [](Sprite* s) { s->setVisible(false); }, {{{90, 110}, kBlack}}},
   };
@@ -122,9 +143,9 @@ TEST_F(RenderPixels, ZOrderDecidesWhatIsOnTop) {
   EXPECT_TRUE(colorNear(at(125, 300), kGreen));
   EXPECT_TRUE(colorNear(at(215, 300), kYellow));
   EXPECT_TRUE(colorNear(at(195, 300), kBlue));
-  EXPECT_TRUE(colorNear(at(385, 300), kWhite));   // parent over its z -1 child
-  EXPECT_TRUE(colorNear(at(415, 300), kBlue));    // z 1 child over the parent
-  EXPECT_TRUE(colorNear(at(375, 300), kRed));     // the z -1 child shows where the parent is not
+  EXPECT_TRUE(colorNear(at(385, 300), kWhite));  // parent over its z -1 child
+  EXPECT_TRUE(colorNear(at(415, 300), kBlue));   // z 1 child over the parent
+  EXPECT_TRUE(colorNear(at(375, 300), kRed));    // the z -1 child shows where the parent is not
 
   scene->reorderChild(red, -5);  // red goes under green
   frame();
@@ -138,12 +159,11 @@ struct LetterboxCase {
 
 TEST_F(RenderPixels, ShowAllFitLetterboxesWithBlackBorders) {
   const std::vector<LetterboxCase> cases = {
-      {640, 1136, 0, 0, 640, 1136},  // exact
-      {800, 1136, 80, 0, 640, 1136},  // wider: bars left and right
-      {640, 1336, 0, 100, 640, 1136},  // taller: bars top and bottom
-      {320, 568, 0, 0, 320, 568},  // half size
-      {1280, 1136, 320, 0, 640, 1136},
-      {1000, 568, 340, 0, 320, 568},  // wide and small: scale 0.5
+      {640, 1136, 0, 0, 640, 1136},                                    // exact
+      {800, 1136, 80, 0, 640, 1136},                                   // wider: bars left and right
+      {640, 1336, 0, 100, 640, 1136},                                  // taller: bars top and bottom
+      {320, 568, 0, 0, 320, 568},                                      // half size
+      {1280, 1136, 320, 0, 640, 1136}, {1000, 568, 340, 0, 320, 568},  // wide and small: scale 0.5
   };
   for (const LetterboxCase& c : cases) {
     SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
@@ -168,7 +188,8 @@ TEST_F(RenderPixels, ShowAllFitLetterboxesWithBlackBorders) {
     float scale = static_cast<float>(c.viewW) / 640;
     // Lower-left design corner: red just inside, at the viewport's bottom-left pixel.
     EXPECT_TRUE(colorNear(renderer_->pixelAt(c.viewX + 2, c.viewY + c.viewH - 3), kRed));
-    EXPECT_TRUE(colorNear(renderer_->pixelAt(c.viewX + static_cast<int>(30 * scale), c.viewY + c.viewH - 3), kWhite));
+    EXPECT_TRUE(
+        colorNear(renderer_->pixelAt(c.viewX + static_cast<int>(30 * scale), c.viewY + c.viewH - 3), kWhite));
     Vec2 centre = renderer_->designToPixels({320, 568});
     EXPECT_NEAR(centre.x, c.width / 2.0f, 1);
     EXPECT_NEAR(centre.y, c.height / 2.0f, 1);
@@ -195,7 +216,8 @@ TEST_F(RenderPixels, TextureRectAndKeepingSizeOnTextureChange) {
   part->setPosition(100, 100);
   scene->addChild(part);
   // A rectangle reaching past the texture keeps its size but draws only what exists.
-  Sprite* wide = Sprite::createWithTexture(texture(mediatest::solid(10, 10, kGreen), 10, 10), Rect(0, 0, 640, 40));
+  Sprite* wide =
+      Sprite::createWithTexture(texture(mediatest::solid(10, 10, kGreen), 10, 10), Rect(0, 0, 640, 40));
   EXPECT_EQ(wide->getContentSize(), Size(640, 40));
   wide->setAnchorPoint({0, 0});
   wide->setPosition(0, 500);

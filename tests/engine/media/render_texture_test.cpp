@@ -1,8 +1,9 @@
 // Drawing into off-screen pictures and saving them as PNG.
+#include "engine/render_texture.h"
+
 #include <filesystem>
 
 #include "engine/layer.h"
-#include "engine/render_texture.h"
 #include "engine/scene.h"
 #include "media_fixture.h"
 
@@ -34,11 +35,11 @@ TEST_F(RenderTextures, NodePictureIsSavedWithItsSizeAndContent) {
   EXPECT_EQ(back->getPixelsWide(), 64);
   EXPECT_EQ(back->getPixelsHigh(), 32);
   // Rows from the top: picture point (16, 16) y-up is row 15..16 from the top.
-  EXPECT_TRUE(colorNear(back->pixelAt(10, 10), kRed));     // top left of the sprite
+  EXPECT_TRUE(colorNear(back->pixelAt(10, 10), kRed));  // top left of the sprite
   EXPECT_TRUE(colorNear(back->pixelAt(22, 10), kGreen));
   EXPECT_TRUE(colorNear(back->pixelAt(10, 22), kBlue));
   EXPECT_TRUE(colorNear(back->pixelAt(22, 22), kYellow));
-  EXPECT_TRUE(colorNear(back->pixelAt(50, 16), kWhite));   // the clear colour
+  EXPECT_TRUE(colorNear(back->pixelAt(50, 16), kWhite));  // the clear colour
   EXPECT_TRUE(colorNear(back->pixelAt(16, 1), kWhite));
 
   // A sprite made from the saved file (an absolute path) shows the same picture.

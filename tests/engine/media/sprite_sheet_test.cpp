@@ -42,7 +42,8 @@ class SpriteSheet : public mediatest::MediaTest {
     for (int y = 30; y < 40; ++y)
       for (int x = 0; x < 10; ++x) put(x, y, kWhite);
     writePng(folder + "sheet.png", px, n, n);
-    std::filesystem::copy_file(std::string(TOLPI_TEST_DATA) + "/media/sheet.plist", tmp_ / (folder + "sheet.plist"),
+    std::filesystem::copy_file(std::string(TOLPI_TEST_DATA) + "/media/sheet.plist",
+                               tmp_ / (folder + "sheet.plist"),
                                std::filesystem::copy_options::overwrite_existing);
   }
 };
@@ -142,14 +143,16 @@ TEST_F(SpriteSheet, BadSheetsReportTheFileAndTheProblem) {
   const std::vector<Case> cases = {
       {"missing.plist", nullptr, "missing.plist: sheet not found"},
       {"broken.plist", "<plist><dict><key>frames</key>", "broken.plist"},
-      {"noframes.plist", "<plist version=\"1.0\"><dict><key>metadata</key><dict/></dict></plist>", "no \"frames\""},
+      {"noframes.plist", "<plist version=\"1.0\"><dict><key>metadata</key><dict/></dict></plist>",
+       "no \"frames\""},
       {"badrect.plist",
        "<plist version=\"1.0\"><dict><key>frames</key><dict><key>a.png</key><dict><key>frame</key>"
        "<string>{{1,2},{x,4}}</string></dict></dict><key>metadata</key><dict><key>textureFileName</key>"
        "<string>sheet.png</string></dict></dict></plist>",
        "frame \"a.png\" has no readable rectangle"},
       {"notexture.plist",
-       "<plist version=\"1.0\"><dict><key>frames</key><dict/><key>metadata</key><dict><key>textureFileName</key>"
+       "<plist "
+       "version=\"1.0\"><dict><key>frames</key><dict/><key>metadata</key><dict><key>textureFileName</key>"
        "<string>gone.png</string></dict></dict></plist>",
        "texture gone.png cannot be loaded"},
   };
@@ -175,7 +178,8 @@ TEST_F(SpriteSheet, AnimateShowsFramesInTurnAndTheTextureLoadsOnce) {
   scene->addChild(s);
   Director::instance().runWithScene(scene);
   Director::instance().step();
-  Animation* anim = Animation::create({fc.spriteFrameByName("trimmed.png"), fc.spriteFrameByName("turned.png")}, 0.1f);
+  Animation* anim =
+      Animation::create({fc.spriteFrameByName("trimmed.png"), fc.spriteFrameByName("turned.png")}, 0.1f);
   s->runAction(Animate::create(anim));
   Director::instance().step();
   EXPECT_EQ(s->getDisplayFrame(), fc.spriteFrameByName("trimmed.png"));

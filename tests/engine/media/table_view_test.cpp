@@ -1,8 +1,9 @@
 // Table views: only the rows in view are built, offsets survive reloads, taps and drags.
+#include "engine/table_view.h"
+
 #include "engine/layer.h"
 #include "engine/menu.h"
 #include "engine/scene.h"
-#include "engine/table_view.h"
 #include "media_fixture.h"
 
 using namespace engine;
@@ -86,9 +87,8 @@ TEST_F(Tables, BuildsOnlyTheRowsInViewTopFirst) {
     std::vector<std::size_t> expect;
   };
   const std::vector<Case> cases = {
-      {-3100 + 1000, {5, 6, 7, 8, 9}},
-      {-3100 + 1150, {5, 6, 7, 8, 9, 10}},
-      {0, {15, 16, 17, 18, 19}},  // the bottom
+      {-3100 + 1000, {5, 6, 7, 8, 9}}, {-3100 + 1150, {5, 6, 7, 8, 9, 10}},
+      {0, {15, 16, 17, 18, 19}},     // the bottom
       {5000, {15, 16, 17, 18, 19}},  // clamped
       {-3100, {0, 1, 2, 3, 4}},
   };

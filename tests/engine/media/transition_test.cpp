@@ -102,7 +102,8 @@ TEST_F(Transitions, EveryKindFiresTheHooksInOrderAndEndsOnTheIncomingScene) {
       ++steps;
     }
     EXPECT_EQ(steps, 30);  // 0.5 s of 1/60 s steps
-    EXPECT_EQ(log_, (std::vector<std::string>{"A.exitStarted", "B.enter", "A.exit", "A.cleanup", "B.enterFinished"}));
+    EXPECT_EQ(log_, (std::vector<std::string>{"A.exitStarted", "B.enter", "A.exit", "A.cleanup",
+                                              "B.enterFinished"}));
     Director::instance().step();
     frame();
     EXPECT_EQ(Director::instance().getRunningScene(), b_.get());
@@ -112,14 +113,17 @@ TEST_F(Transitions, EveryKindFiresTheHooksInOrderAndEndsOnTheIncomingScene) {
 }
 
 TEST_F(Transitions, FadeGoesThroughTheColour) {
-  RefPtr<TransitionScene> t = start([](Scene* s) { return TransitionFade::create(1.0f, s, Color3B(0, 0, 0)); });
+  RefPtr<TransitionScene> t =
+      start([](Scene* s) { return TransitionFade::create(1.0f, s, Color3B(0, 0, 0)); });
   struct Probe {
     int step;  // steps after the start
     Color4B expect;
   };
   // Progress p = step / 60: cover 2p before the middle (red dims), 2 - 2p after (blue brightens).
-  const std::vector<Probe> probes = {
-      {15, Color4B(128, 0, 0, 255)}, {30, kBlack}, {45, Color4B(0, 0, 128, 255)}, {59, Color4B(0, 0, 247, 255)}};
+  const std::vector<Probe> probes = {{15, Color4B(128, 0, 0, 255)},
+                                     {30, kBlack},
+                                     {45, Color4B(0, 0, 128, 255)},
+                                     {59, Color4B(0, 0, 247, 255)}};
   int done = 0;
   for (const Probe& p : probes) {
     while (done < p.step) {
@@ -135,7 +139,8 @@ TEST_F(Transitions, FadeGoesThroughTheColour) {
   EXPECT_EQ(TransitionFade::coverAt(1), 0);
   // A white fade shows white in the middle.
   Director::instance().reset();
-  RefPtr<TransitionScene> w = start([](Scene* s) { return TransitionFade::create(1.0f, s, Color3B(255, 255, 255)); });
+  RefPtr<TransitionScene> w =
+      start([](Scene* s) { return TransitionFade::create(1.0f, s, Color3B(255, 255, 255)); });
   for (int i = 0; i < 30; ++i) Director::instance().step();
   frame();
   EXPECT_TRUE(colorNear(at(320, 568), mediatest::kWhite, 6));
@@ -152,7 +157,8 @@ TEST_F(Transitions, TilesTurnOffInARandomOrderAtTheRightPace) {
   EXPECT_NE(order, sorted);  // shuffled
   const float tw = 640.0f / 4, th = 1136.0f / 6;
   for (int step = 1; step <= 59; step += 7) {
-    while (Director::instance().getTotalFrames() < static_cast<uint64_t>(step + 2)) Director::instance().step();
+    while (Director::instance().getTotalFrames() < static_cast<uint64_t>(step + 2))
+      Director::instance().step();
     frame();
     SCOPED_TRACE(step);
     int off = t->tilesOffAt(t->getProgress());

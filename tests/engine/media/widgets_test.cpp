@@ -2,7 +2,6 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/draw_node.h"
@@ -43,7 +42,8 @@ TEST_F(Widgets, BarRevealsThePartThePercentageSays) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Director::instance().reset();
-    ProgressTimer* bar = ProgressTimer::create(Sprite::createWithTexture(texture(mediatest::solid(200, 40, kWhite), 200, 40)));
+    ProgressTimer* bar =
+        ProgressTimer::create(Sprite::createWithTexture(texture(mediatest::solid(200, 40, kWhite), 200, 40)));
     ASSERT_TRUE(bar);
     bar->setType(ProgressTimerType::Bar);
     bar->setMidpoint(c.midpoint);
@@ -156,7 +156,9 @@ TEST_F(Widgets, BadParticleFilesAreRefused) {
       {"array.plist", "<plist version=\"1.0\"><array/></plist>"},
       {"nomax.plist", "<plist version=\"1.0\"><dict><key>duration</key><real>1</real></dict></plist>"},
       {"type.plist",
-       "<plist version=\"1.0\"><dict><key>maxParticles</key><real>5</real><key>emitterType</key><real>4</real></dict>"
+       "<plist "
+       "version=\"1.0\"><dict><key>maxParticles</key><real>5</real><key>emitterType</key><real>4</real></"
+       "dict>"
        "</plist>"},
   };
   for (const Case& c : cases) {

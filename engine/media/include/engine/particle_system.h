@@ -32,8 +32,8 @@ class ParticleSystem : public Node {
   struct Config {
     Mode mode = Mode::Gravity;
     unsigned maxParticles = 100;
-    float duration = -1;  ///< seconds; -1 emits for ever
-    float emissionRate = 10;  ///< particles per second (file: maxParticles / lifespan)
+    float duration = -1;             ///< seconds; -1 emits for ever
+    float emissionRate = 10;         ///< particles per second (file: maxParticles / lifespan)
     float angle = 90, angleVar = 0;  ///< degrees, counter-clockwise from +x
     float life = 1, lifeVar = 0;
     float startSize = 10, startSizeVar = 0, endSize = -1, endSizeVar = 0;  ///< endSize -1: = start

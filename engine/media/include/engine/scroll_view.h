@@ -23,9 +23,9 @@ class ScrollViewDelegate {
 /// containerHeight (negative: the top of the container is shown) up to 0 (the bottom is shown).
 ///
 /// Touch: targeted handler (priority settable with setTouchPriority, default 0), claiming touches
-/// inside the view without swallowing them, so menus in the rows (served after it) get them too. Dragging moves the container (beyond the ends by half the finger's movement
-/// when bounceable); on release the last speed decays (x0.95 per step), and an offset beyond the
-/// ends returns to the nearest end over 0.15 s.
+/// inside the view without swallowing them, so menus in the rows (served after it) get them too. Dragging
+/// moves the container (beyond the ends by half the finger's movement when bounceable); on release the last
+/// speed decays (x0.95 per step), and an offset beyond the ends returns to the nearest end over 0.15 s.
 class ScrollView : public Layer {
  public:
   /// `container` null: an empty node is made. Null when init fails.

@@ -27,7 +27,9 @@ class TableViewDataSource {
  public:
   virtual ~TableViewDataSource() = default;
   /// Size of row `idx` (design units). Default: cellSizeForTable.
-  virtual Size tableCellSizeForIndex(TableView* table, std::size_t /*idx*/) { return cellSizeForTable(table); }
+  virtual Size tableCellSizeForIndex(TableView* table, std::size_t /*idx*/) {
+    return cellSizeForTable(table);
+  }
   /// Size of every row when they are all alike.
   virtual Size cellSizeForTable(TableView* /*table*/) { return Size(); }
   /// A cell for row `idx` (a dequeued one may be reused, or a new one made). Null: an empty row.
@@ -99,7 +101,7 @@ class TableView : public ScrollView {
   TableViewDataSource* source_ = nullptr;
   TableViewDelegate* tableDelegate_ = nullptr;
   TableViewFillOrder order_ = TableViewFillOrder::TopDown;
-  std::vector<float> positions_;  // row tops from the container's top (TopDown) or bottoms
+  std::vector<float> positions_;      // row tops from the container's top (TopDown) or bottoms
   std::vector<TableViewCell*> used_;  // children of the container
   std::vector<RefPtr<TableViewCell>> freed_;
   std::size_t builds_ = 0;
