@@ -22,6 +22,7 @@
 #include "desktop/script.h"
 #include "desktop/script_answers.h"
 #include "desktop_host_internal.h"
+#include "frame_signature.h"
 #include "engine/audio.h"
 #include "engine/director.h"
 #include "engine/file_utils.h"
@@ -118,7 +119,8 @@ class Runner : public ScriptTarget {
   void stepOnce();
   void afterSteps();
   void render();
-  void takePhotos();
+  /// Writes the queued pictures and trees; draws a frame first unless `drawn`.
+  void takePhotos(bool drawn);
   bool writeScreenshot(const std::string& path);
   bool writeTree(const std::string& path);
   int finish();
@@ -147,6 +149,9 @@ class Runner : public ScriptTarget {
   bool mouseDown_ = false;
   bool shakeKeyHeld_ = false;
   int vsyncMisses_ = 0;
+  bool eventsSeen_ = false;
+  int64_t framesDrawn_ = 0;
+  detail::FrameSignature signature_;
   std::unordered_map<SDL_FingerID, int> fingers_;
 };
 
@@ -332,9 +337,8 @@ void Runner::render() {
   renderer_->renderFrame();
 }
 
-void Runner::takePhotos() {
+void Runner::takePhotos(bool drawn) {
   if (photos_.empty()) return;
-  bool drawn = !opt_.headless;  // window frames are drawn already
   for (const Photo& p : photos_) {
     if (p.tree) {
       if (!writeTree(p.path)) photoFailed_ = true;
@@ -376,7 +380,7 @@ int Runner::loopHeadless() {
   while (opt_.frames ? steps_ < total : (steps_ == 0 || !script_->finished())) {
     stepOnce();
     afterSteps();
-    takePhotos();
+    takePhotos(false);
   }
   return kExitOk;
 }
@@ -389,28 +393,32 @@ int Runner::loopWindow() {
   }
   const double frameTime = 1.0 / refresh;
   const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+  const uint64_t start = SDL_GetPerformanceCounter();
+  auto seconds = [&] { return static_cast<double>(SDL_GetPerformanceCounter() - start) / freq; };
   FramePacer pacer;
-  uint64_t last = SDL_GetPerformanceCounter();
-  double nextFrame = 0;  // seconds since `start`, deadline of the next drawn frame
-  const uint64_t start = last;
+  double last = 0;
+  double nextFrame = 0;      // deadline of the next frame, seconds since start
+  double lastDrawn = -1e9;   // when a frame was last really drawn
+  uint64_t lastSignature = 0;
   bool vsyncWorks = renderer_->isAccelerated();
+  bool presented = false;    // the last frame went through a (maybe vsync-blocking) present
   bool quit = false;
-  // The first frame is drawn at once, so the window shows the launch scene before any wait.
   while (!quit) {
-    const double nowS = static_cast<double>(SDL_GetPerformanceCounter() - start) / freq;
-    double wait = vsyncWorks && !background_ ? 0 : nextFrame - nowS;
+    // With a working vsync the present paces the loop; otherwise, and after a skipped frame,
+    // the loop sleeps in the event wait until the next frame is due.
+    double wait = vsyncWorks && presented && !background_ ? 0 : nextFrame - seconds();
     if (background_) wait = std::max(wait, 0.1);
     SDL_Event e;
     if (wait > 0 ? SDL_WaitEventTimeout(&e, static_cast<int>(std::ceil(wait * 1000))) : SDL_PollEvent(&e)) {
       handleEvent(e, quit);
       while (SDL_PollEvent(&e)) handleEvent(e, quit);
+      eventsSeen_ = true;
     }
     if (quit) break;
-    const double afterWait = static_cast<double>(SDL_GetPerformanceCounter() - start) / freq;
-    if (!background_ && !vsyncWorks && afterWait < nextFrame) continue;  // woken early by an event
+    const double now = seconds();
+    if (!background_ && !(vsyncWorks && presented) && now < nextFrame) continue;  // woken early by an event
 
-    const uint64_t now = SDL_GetPerformanceCounter();
-    const int steps = pacer.advance(static_cast<double>(now - last) / freq);
+    const int steps = pacer.advance(now - last);
     last = now;
     for (int i = 0; i < steps; ++i) {
       stepOnce();
@@ -418,26 +426,44 @@ int Runner::loopWindow() {
     }
     afterSteps();
     const bool done = opt_.frames && steps_ >= *opt_.frames;
-    if (!background_ || done) {
-      const uint64_t drawStart = SDL_GetPerformanceCounter();
-      render();
-      takePhotos();
-      renderer_->present();
-      // A driver may accept vsync and not wait; then sleep to the next frame ourselves.
-      if (vsyncWorks && static_cast<double>(SDL_GetPerformanceCounter() - drawStart) / freq < frameTime * 0.25) {
-        if (++vsyncMisses_ > 30) {
-          vsyncWorks = false;
-          engine::logMessage(LogLevel::Info, "desktop", "vsync does not wait; pacing frames by sleeping");
+    presented = false;
+    if (!background_ || done || !photos_.empty()) {
+      // Skip frames that would look exactly like the one on screen. Input, window changes,
+      // transitions, drawing into render targets, pictures and a once-a-second refresh always draw.
+      signature_.begin();
+      engine::Director::instance().drawScene(signature_);
+      const uint64_t signature = signature_.value();
+      const bool draw = signature != lastSignature || eventsSeen_ || done || !photos_.empty() ||
+                        renderer_->drawCalls() > 0 || engine::Director::instance().isInTransition() ||
+                        now - lastDrawn >= 1.0;
+      if (draw) {
+        const uint64_t drawStart = SDL_GetPerformanceCounter();
+        render();
+        takePhotos(true);
+        renderer_->present();
+        renderer_->resetStats();
+        lastSignature = signature;
+        lastDrawn = now;
+        presented = true;
+        ++framesDrawn_;
+        // A driver may accept vsync and not wait; then sleep to the next frame ourselves.
+        if (vsyncWorks && static_cast<double>(SDL_GetPerformanceCounter() - drawStart) / freq < frameTime * 0.25) {
+          if (++vsyncMisses_ > 30) {
+            vsyncWorks = false;
+            engine::logMessage(LogLevel::Info, "desktop", "vsync does not wait; pacing frames by sleeping");
+          }
+        } else {
+          vsyncMisses_ = 0;
         }
-      } else {
-        vsyncMisses_ = 0;
       }
-    } else {
-      takePhotos();
     }
+    eventsSeen_ = false;
+    takePhotos(false);
     if (done) break;
-    nextFrame = std::max(nextFrame + frameTime, afterWait);
+    nextFrame = std::max(nextFrame + frameTime, now);
   }
+  engine::logf(LogLevel::Info, "desktop", "%lld steps, %lld frames drawn", static_cast<long long>(steps_),
+               static_cast<long long>(framesDrawn_));
   return kExitOk;
 }
 
