@@ -1,6 +1,7 @@
 #include "engine/menu.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/director.h"
 #include "engine/log.h"
@@ -72,7 +73,10 @@ MenuItem* Menu::itemForTouch(Touch* touch) const {
   for (auto it = children.rbegin(); it != children.rend(); ++it) {
     auto* item = dynamic_cast<MenuItem*>(it->get());
     if (!item || !item->isVisible() || !item->isEnabled()) continue;
-    Vec2 local = item->convertToNodeSpace(touch->getLocation());
+    // An item scaled to nothing (a popup still growing from scale 0) has no area to touch.
+    AffineTransform toWorld = item->getNodeToWorldTransform();
+    if (std::fabs(toWorld.a * toWorld.d - toWorld.b * toWorld.c) < 1e-6f) continue;
+    Vec2 local = toWorld.inverse().apply(touch->getLocation());
     Size s = item->getContentSize();
     if (Rect(0, 0, s.width, s.height).containsPoint(local)) return item;
   }

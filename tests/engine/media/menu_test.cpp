@@ -119,6 +119,23 @@ TEST_F(Menus, DisabledHiddenAndDisabledItemsClaimNothing) {
   }
 }
 
+TEST_F(Menus, ItemsScaledToNothingCannotBeTouched) {
+  // A popup's container grows from scale 0: until it has a size its buttons take nothing.
+  Node* container = Node::create();
+  container->setPosition(320, 568);
+  container->setScale(0);
+  Menu* menu = Menu::create({item({0, 0}, "ok")});
+  menu->setPosition(0, 0);
+  container->addChild(menu);
+  scene_->addChild(container);
+  run();
+  for (Vec2 p : {Vec2(320, 568), Vec2(0, 0), Vec2(30, 20)}) tap(p);
+  EXPECT_TRUE(fired_.empty());
+  container->setScale(1);
+  tap({320, 568});
+  EXPECT_EQ(fired_, (std::vector<std::string>{"ok"}));
+}
+
 TEST_F(Menus, LowerPriorityNumbersAreServedFirst) {
   Menu* normal = Menu::create({item({200, 300}, "normal")});
   normal->setPosition(0, 0);
