@@ -358,10 +358,14 @@ bool LabelBMFont::initWithString(const std::string& text, const std::string& fnt
     it = cache.emplace(path, std::make_unique<BMFontConfig>(std::move(r.config))).first;
   }
   config_ = it->second.get();
-  std::string folder = media::folderOf(path);
   for (const std::string& page : config_->pages) {
-    Texture* t =
-        page.empty() ? nullptr : TextureCache::instance().addImage(page[0] == '/' ? page : folder + page);
+    // Beside the .fnt: through the asset name first (search paths may be relative), else its path.
+    std::string pageName = page;
+    if (!page.empty() && page[0] != '/') {
+      pageName = media::folderOf(fntFile) + page;
+      if (FileUtils::instance().fullPathForName(pageName).empty()) pageName = media::folderOf(path) + page;
+    }
+    Texture* t = page.empty() ? nullptr : TextureCache::instance().addImage(pageName);
     if (!page.empty() && !t) {
       logf(LogLevel::Warn, "bmfont", "%s: page picture %s cannot be loaded", fntFile.c_str(), page.c_str());
       return false;

@@ -291,6 +291,17 @@ TEST_F(BitmapLabels, GlyphsAreDrawnWhereTheLayoutPutsThem) {
   EXPECT_EQ(props["text"], "Aあ");
 }
 
+TEST_F(BitmapLabels, PagesAreFoundThroughARelativeAssetFolder) {
+  // `tolpi --assets build/assets`: the search path is relative to the working folder.
+  std::filesystem::path cwd = std::filesystem::current_path();
+  std::filesystem::current_path(tmp_.parent_path());
+  FileUtils::instance().setSearchPaths({tmp_.filename().string() + "/"});
+  LabelBMFont* l = LabelBMFont::create("A", "fonts/tiny.fnt");
+  std::filesystem::current_path(cwd);
+  ASSERT_TRUE(l);
+  EXPECT_EQ(l->getContentSize(), Size(9, 12));
+}
+
 TEST_F(BitmapLabels, BadFilesNameTheLine) {
   struct Case {
     const char* text;
