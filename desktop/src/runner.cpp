@@ -617,8 +617,9 @@ void Runner::handleEvent(const SDL_Event& e, bool& quit) {
 
 void Runner::handleWindowEvent(const SDL_WindowEvent& e) {
   switch (e.event) {
+    // Not HIDDEN: X11 reports the new window hidden once while it is being mapped; a window the
+    // player hides is minimised too.
     case SDL_WINDOWEVENT_MINIMIZED:
-    case SDL_WINDOWEVENT_HIDDEN:
       enterBackground();
       break;
     case SDL_WINDOWEVENT_FOCUS_LOST:

@@ -303,7 +303,8 @@ bool onPath(const char* program) {
 }
 
 // Real pointer and key events through a virtual X display reach the application, with the
-// letterbox: the window is made wide, so its left and right parts are borders.
+// letterbox: the window is made wide, so its left and right parts are borders. Focus changes
+// reach the application's hooks.
 TEST_F(Command, WindowRunTakesRealPointerEvents) {
   if (!onPath("xvfb-run") || !onPath("xdotool")) GTEST_SKIP() << "xvfb-run or xdotool is missing";
   write("drive.sh",
@@ -320,6 +321,14 @@ TEST_F(Command, WindowRunTakesRealPointerEvents) {
         "xdotool mousemove --window $W 50 300 click 1\n"
         "sleep 0.3\n"
         "xdotool key --window $W Escape\n"
+        "sleep 0.3\n"
+        // Losing the focus (the window is unmapped) and getting it back drive the two hooks.
+        "xdotool windowfocus --sync $W\n"
+        "sleep 0.3\n"
+        "xdotool windowunmap --sync $W\n"
+        "sleep 0.5\n"
+        "xdotool windowmap --sync $W\n"
+        "xdotool windowfocus --sync $W\n"
         "wait $P\n");
   Outcome r = run("/usr/bin/xvfb-run",
               {"-a", "-s", "-screen 0 1280x1024x24", "/bin/sh", path("drive.sh").string(), TOLPI_TESTAPP});
@@ -332,6 +341,7 @@ TEST_F(Command, WindowRunTakesRealPointerEvents) {
   EXPECT_NEAR(marker.first + 10, 320, 3);
   EXPECT_NEAR(marker.second + 10, 568, 3);
   EXPECT_EQ(positionOf(t, 31).first, 1.0) << "Escape is the back key";
+  EXPECT_EQ(positionOf(t, 40), std::make_pair(1.0, 1.0)) << "one background and one foreground hook";
 
   SDL_Surface* s = IMG_Load(path("win.png").c_str());
   ASSERT_NE(s, nullptr) << IMG_GetError();
