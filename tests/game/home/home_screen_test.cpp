@@ -7,6 +7,7 @@
 #include "engine/action_interval.h"
 #include "engine/label.h"
 #include "engine/layer.h"
+#include "engine/menu.h"
 #include "engine/notification_center.h"
 #include "engine/settings.h"
 #include "engine/sprite_frame.h"
@@ -176,6 +177,100 @@ TEST_F(HomeScreen, TheCreatureTurnsToTheFoodItDartsToAndGulpsIt) {
     sprite->stopActionByTag(TolpiObject::kWanderTag);
     home->tolpi->isMoving = true;  // keep it where it is for the next food
   }
+}
+
+TEST_F(HomeScreen, AFoodDriftsAfterItsPauseFacingWhereItGoesThenDriftsAgain) {
+  UserDefaultManager::setLastFoodNumAndDate(0);
+  GameLayer* home = runHome();
+  step();  // the creature's first wander has drawn its numbers
+  scriptFoodAt(0, 100, 500);
+  home->addFood();
+  engine::RefPtr<FoodModel> food = home->foods.back();
+  struct Leg {
+    int x, y;
+    bool headingRight;
+  };
+  int from = 100;
+  for (const Leg leg : {Leg{600, 700, true}, Leg{50, 400, false}}) {
+    SCOPED_TRACE(leg.x);
+    // The drift's draws: duration 4 + 0 s, pause 1.5 + 0 s, then the target.
+    env_.random().push(0);
+    env_.random().push(0);
+    env_.random().push(static_cast<uint32_t>(leg.x));
+    env_.random().push(static_cast<uint32_t>(leg.y - 340));
+    step();
+    EXPECT_TRUE(food->getIsMoving());
+    EXPECT_EQ(food->getIsHeadingRight(), leg.headingRight);
+    EXPECT_EQ(food->getSprite()->isFlipX(), leg.headingRight);
+    step(90);  // the drift runs from the next frame: then the 1.5 s pause
+    EXPECT_NEAR(food->getSpriteBatch()->getPositionX(), from, 0.01);
+    step(240);  // the 4 s glide
+    EXPECT_NEAR(food->getSpriteBatch()->getPositionX(), leg.x, 0.01);
+    EXPECT_FALSE(food->getIsMoving()) << "the drift ended; the next frame starts another";
+    from = leg.x;
+  }
+}
+
+TEST_F(HomeScreen, TheCreatureWandersInTheBandAndCanBeCentred) {
+  GameLayer* home = runHome();
+  engine::Sprite* sprite = home->tolpi->getTolpiSprite();
+  const engine::Size size = sprite->getContentSize();
+  // The wander's draws: 9 s, 5 s, then the far corner of the band.
+  env_.random().push(4);
+  env_.random().push(2);
+  env_.random().push(100000);
+  env_.random().push(100000);
+  sprite->stopActionByTag(TolpiObject::kWanderTag);
+  home->tolpi->isMoving = false;
+  step();
+  ASSERT_TRUE(home->tolpi->isMoving);
+  const int maxX = static_cast<int>(size.width / 2) + 100000 % (640 - 2 * static_cast<int>(size.width / 2));
+  const int bandLow = static_cast<int>(340 + size.height / 2),
+            bandHigh = static_cast<int>(800 - size.height / 2);
+  const int y = bandLow + 100000 % (bandHigh - bandLow);
+  seconds(5 + 9);
+  EXPECT_NEAR(sprite->getPositionX(), maxX, 0.01);
+  EXPECT_NEAR(sprite->getPositionY(), y, 0.01);
+  EXPECT_LT(sprite->getPositionX(), 640 - size.width / 2);
+  EXPECT_FALSE(home->tolpi->isMoving);
+
+  home->moveTolpiToCenterWithOffsetX(0, -100);
+  step();
+  EXPECT_EQ(sprite->getPosition(), engine::Vec2(320, static_cast<int>(530 + size.height / 2 - 100)));
+  EXPECT_FALSE(home->tolpi->isMoving) << "the jump ends at once";
+}
+
+TEST_F(HomeScreen, TheCelebrationBouncesTheCreatureAndFeedsTheBarWhileTheRestIsPaused) {
+  GameLayer* home = runHome();
+  int bounces = 0;
+  engine::NotificationCenter::instance().addObserver(this, "NotifTolpiBounceDone",
+                                                     [&](const engine::Notification&) { ++bounces; });
+  home->statusLayer->pause();  // as the screen after an adventure holds the feeding back
+  TolpiManager::getInstance()->setBounusWeight(500);
+  home->statusLayer->checkBonus();
+  const int weight = TolpiManager::getInstance()->getWeight();
+  home->startTolpiBouncing();
+  EXPECT_TRUE(home->isPaused);
+  EXPECT_FALSE(home->isTolpiTouchable);
+  seconds(1.0);
+  EXPECT_EQ(bounces, 3) << "now, 0.3 s and 0.6 s (the one from 0.9 s still runs)";
+  EXPECT_GT(TolpiManager::getInstance()->getWeight(), weight) << "the status bar feeds meanwhile";
+  home->tolpi->stopBounceSchedule();
+  seconds(1.0);
+  EXPECT_EQ(bounces, 4);
+  engine::NotificationCenter::instance().removeAllObservers(this);
+}
+
+TEST_F(HomeScreen, TheStatusButtonsDoNothingWhileTheScreenIsPaused) {
+  GameLayer* home = runHome();
+  engine::Menu* menu = home->statusLayer->getButtonMenu();
+  const engine::Vec2 lobi = menu->getPosition() + menu->getChildByTag(StatusLayer::kLobiTag)->getPosition();
+  home->pauseGameActions();
+  tap(lobi);
+  EXPECT_EQ(env_.host().count("openLobi"), 0);
+  home->resumeGameActions();
+  tap(lobi);
+  EXPECT_EQ(env_.host().count("openLobi"), 1);
 }
 
 TEST_F(HomeScreen, BubblesRiseOneStageHeightInEightSecondsAndGo) {
