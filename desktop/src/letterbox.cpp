@@ -9,7 +9,8 @@ Letterbox Letterbox::fit(engine::Size design, int outputW, int outputH) {
   Letterbox b;
   b.designWidth = design.width;
   b.designHeight = design.height;
-  float scale = std::min(static_cast<float>(outputW) / design.width, static_cast<float>(outputH) / design.height);
+  float scale =
+      std::min(static_cast<float>(outputW) / design.width, static_cast<float>(outputH) / design.height);
   if (!(scale > 0)) scale = 1;
   b.scale = scale;
   b.viewW = static_cast<int>(std::lround(design.width * scale));

@@ -16,8 +16,8 @@ uint32_t gEnd = 0;
 int scriptedAnswer(const std::string& title, std::size_t count) {
   const auto answer = ScriptAnswers::instance().take("alert");
   const int index = answer.value_or(0);
-  engine::logf(engine::LogLevel::Info, "msgbox", "[%s] %zu button(s): answered %d%s", title.c_str(), count, index,
-               answer ? " (script)" : "");
+  engine::logf(engine::LogLevel::Info, "msgbox", "[%s] %zu button(s): answered %d%s", title.c_str(), count,
+               index, answer ? " (script)" : "");
   return index;
 }
 
@@ -34,8 +34,8 @@ int showMessageBox(const std::string& title, const std::string& text, const std:
   std::vector<std::string> labels = buttons;
   if (labels.empty()) labels.push_back("OK");
   if (labels.size() > kMaxMessageBoxButtons) {
-    engine::logf(engine::LogLevel::Warn, "msgbox", "[%s] has %zu buttons; only the first %zu are shown", title.c_str(),
-                 labels.size(), kMaxMessageBoxButtons);
+    engine::logf(engine::LogLevel::Warn, "msgbox", "[%s] has %zu buttons; only the first %zu are shown",
+                 title.c_str(), labels.size(), kMaxMessageBoxButtons);
     labels.resize(kMaxMessageBoxButtons);
   }
   if (gHeadless) return scriptedAnswer(title, labels.size());

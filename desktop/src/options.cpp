@@ -1,12 +1,12 @@
 #include "desktop/options.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <set>
-#include <sys/stat.h>
 
 namespace desktop {
 namespace {
@@ -31,7 +31,8 @@ constexpr int64_t kMaxFrames = 60LL * 60 * 60 * 24 * 366;
 
 std::string usageText() {
   return "usage: tolpi [--data-dir DIR] [--assets DIR] [--headless] [--frames N | --seconds S]\n"
-         "             [--seed N] [--start-time EPOCH] [--script FILE] [--screenshot PNG] [--dump-tree JSON]\n"
+         "             [--seed N] [--start-time EPOCH] [--script FILE] [--screenshot PNG] [--dump-tree "
+         "JSON]\n"
          "\n"
          "  --data-dir DIR      writable folder (default $XDG_DATA_HOME/tolpi, else ~/.local/share/tolpi)\n"
          "  --assets DIR        runtime asset folder (default: the build's asset folder)\n"
@@ -69,9 +70,9 @@ OptionsResult parseOptions(const std::vector<std::string>& args, const std::stri
     r.error = std::move(message);
     return r;
   };
-  static const std::set<std::string> valued = {"--data-dir", "--assets",     "--frames",     "--seconds",
-                                               "--seed",     "--start-time", "--script",     "--screenshot",
-                                               "--dump-tree"};
+  static const std::set<std::string> valued = {"--data-dir", "--assets",     "--frames",
+                                               "--seconds",  "--seed",       "--start-time",
+                                               "--script",   "--screenshot", "--dump-tree"};
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string name = args[i];
     std::optional<std::string> value;
@@ -92,7 +93,8 @@ OptionsResult parseOptions(const std::vector<std::string>& args, const std::stri
       continue;
     }
     if (!valued.count(name)) {
-      r.error = name.rfind("-", 0) == 0 ? "unknown option '" + name + "'" : "unexpected argument '" + name + "'";
+      r.error =
+          name.rfind("-", 0) == 0 ? "unknown option '" + name + "'" : "unexpected argument '" + name + "'";
       return r;
     }
     if (!value) {
@@ -119,12 +121,13 @@ OptionsResult parseOptions(const std::vector<std::string>& args, const std::stri
       if (name == "--frames") {
         if (!toInteger(v, frames) || frames < 1 || frames > kMaxFrames) {
           return fail("--frames '" + v + "' is not a whole number of steps from 1 to " +
-                           std::to_string(kMaxFrames));
+                      std::to_string(kMaxFrames));
         }
       } else {
         char* end = nullptr;
         const double s = std::strtod(v.c_str(), &end);
-        if (end != v.c_str() + v.size() || !std::isfinite(s) || s <= 0 || s * 60 > static_cast<double>(kMaxFrames)) {
+        if (end != v.c_str() + v.size() || !std::isfinite(s) || s <= 0 ||
+            s * 60 > static_cast<double>(kMaxFrames)) {
           return fail("--seconds '" + v + "' is not a positive number of seconds (at most a year)");
         }
         frames = std::max<int64_t>(1, std::llround(s * 60));

@@ -22,7 +22,6 @@
 #include "desktop/script.h"
 #include "desktop/script_answers.h"
 #include "desktop_host_internal.h"
-#include "frame_signature.h"
 #include "engine/audio.h"
 #include "engine/director.h"
 #include "engine/file_utils.h"
@@ -31,6 +30,7 @@
 #include "engine/renderer.h"
 #include "engine/seams.h"
 #include "engine/tree_dump.h"
+#include "frame_signature.h"
 #include "host/Host.h"
 
 namespace desktop {
@@ -179,8 +179,8 @@ int Runner::prepare() {
   if (opt_.seed) engine::Random::install(std::make_unique<engine::SeededRandom>(*opt_.seed));
   // Headless runs do not wait for real time, so their clock follows simulated time too.
   if (opt_.startTime || opt_.headless) {
-    auto clock = std::make_unique<SimulatedClock>(
-        opt_.startTime ? *opt_.startTime : static_cast<int64_t>(std::time(nullptr)));
+    auto clock = std::make_unique<SimulatedClock>(opt_.startTime ? *opt_.startTime
+                                                                 : static_cast<int64_t>(std::time(nullptr)));
     simClock_ = clock.get();
     engine::Clock::install(std::move(clock));
   } else {
@@ -256,7 +256,8 @@ void Runner::installHost() {
     config.backlightRoot = "";
     config.picturesDir = engine::FileUtils::instance().writablePath() + "pictures";
   } else {
-    config.messageBox = [](const std::string& title, const std::string& text, const std::vector<std::string>& b) {
+    config.messageBox = [](const std::string& title, const std::string& text,
+                           const std::vector<std::string>& b) {
       return showMessageBox(title, text, b, ClosedAnswer::None);
     };
   }
@@ -333,9 +334,7 @@ void Runner::stepOnce() {
 
 void Runner::afterSteps() { engine::HttpClient::instance().poll(); }
 
-void Runner::render() {
-  renderer_->renderFrame();
-}
+void Runner::render() { renderer_->renderFrame(); }
 
 void Runner::takePhotos(bool drawn) {
   if (photos_.empty()) return;
@@ -358,7 +357,8 @@ bool Runner::writeScreenshot(const std::string& path) {
     complain("cannot write the screenshot '" + path + "'");
     return false;
   }
-  engine::logf(LogLevel::Info, "desktop", "screenshot %s after step %lld", path.c_str(), static_cast<long long>(steps_));
+  engine::logf(LogLevel::Info, "desktop", "screenshot %s after step %lld", path.c_str(),
+               static_cast<long long>(steps_));
   return true;
 }
 
@@ -367,7 +367,8 @@ bool Runner::writeTree(const std::string& path) {
     complain("cannot write the tree dump '" + path + "'");
     return false;
   }
-  engine::logf(LogLevel::Info, "desktop", "tree %s after step %lld", path.c_str(), static_cast<long long>(steps_));
+  engine::logf(LogLevel::Info, "desktop", "tree %s after step %lld", path.c_str(),
+               static_cast<long long>(steps_));
   return true;
 }
 
@@ -375,7 +376,8 @@ int Runner::loopHeadless() {
   // Nothing is drawn unless a picture is asked for: the output is only seen through them.
   const int64_t total = opt_.frames.value_or(0);
   if (!opt_.frames) {
-    engine::logMessage(LogLevel::Info, "desktop", "headless run without --frames or --seconds: running until the script ends");
+    engine::logMessage(LogLevel::Info, "desktop",
+                       "headless run without --frames or --seconds: running until the script ends");
   }
   while (opt_.frames ? steps_ < total : (steps_ == 0 || !script_->finished())) {
     stepOnce();
@@ -397,11 +399,11 @@ int Runner::loopWindow() {
   auto seconds = [&] { return static_cast<double>(SDL_GetPerformanceCounter() - start) / freq; };
   FramePacer pacer;
   double last = 0;
-  double nextFrame = 0;      // deadline of the next frame, seconds since start
-  double lastDrawn = -1e9;   // when a frame was last really drawn
+  double nextFrame = 0;     // deadline of the next frame, seconds since start
+  double lastDrawn = -1e9;  // when a frame was last really drawn
   uint64_t lastSignature = 0;
   bool vsyncWorks = renderer_->isAccelerated();
-  bool presented = false;    // the last frame went through a (maybe vsync-blocking) present
+  bool presented = false;  // the last frame went through a (maybe vsync-blocking) present
   bool quit = false;
   while (!quit) {
     // With a working vsync the present paces the loop; otherwise, and after a skipped frame,
@@ -447,7 +449,8 @@ int Runner::loopWindow() {
         presented = true;
         ++framesDrawn_;
         // A driver may accept vsync and not wait; then sleep to the next frame ourselves.
-        if (vsyncWorks && static_cast<double>(SDL_GetPerformanceCounter() - drawStart) / freq < frameTime * 0.25) {
+        if (vsyncWorks &&
+            static_cast<double>(SDL_GetPerformanceCounter() - drawStart) / freq < frameTime * 0.25) {
           if (++vsyncMisses_ > 30) {
             vsyncWorks = false;
             engine::logMessage(LogLevel::Info, "desktop", "vsync does not wait; pacing frames by sleeping");
@@ -558,7 +561,8 @@ void Runner::handleEvent(const SDL_Event& e, bool& quit) {
     case SDL_FINGERDOWN: {
       int ww = 0, wh = 0;
       SDL_GetWindowSize(window_, &ww, &wh);
-      if (auto p = toDesign(e.tfinger.x * static_cast<float>(ww), e.tfinger.y * static_cast<float>(wh), false)) {
+      if (auto p =
+              toDesign(e.tfinger.x * static_cast<float>(ww), e.tfinger.y * static_cast<float>(wh), false)) {
         touches().touchBegan(fingerId(e.tfinger.fingerId, true), *p);
       }
       break;
@@ -606,7 +610,8 @@ void Runner::handleEvent(const SDL_Event& e, bool& quit) {
       break;
     case SDL_SENSORUPDATE:
       if (sensor_ && e.sensor.which == SDL_SensorGetInstanceID(sensor_)) {
-        acceleration(engine::Acceleration{e.sensor.data[0] / kStandardGravity, e.sensor.data[1] / kStandardGravity,
+        acceleration(engine::Acceleration{e.sensor.data[0] / kStandardGravity,
+                                          e.sensor.data[1] / kStandardGravity,
                                           e.sensor.data[2] / kStandardGravity, simulatedNow()});
       }
       break;
@@ -624,7 +629,9 @@ void Runner::handleWindowEvent(const SDL_WindowEvent& e) {
       break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
       // A message box takes the focus while it is up; that is not the player leaving.
-      if (lastMessageBoxEnd() != 0 && e.timestamp >= lastMessageBoxStart() && e.timestamp <= lastMessageBoxEnd()) break;
+      if (lastMessageBoxEnd() != 0 && e.timestamp >= lastMessageBoxStart() &&
+          e.timestamp <= lastMessageBoxEnd())
+        break;
       enterBackground();
       break;
     case SDL_WINDOWEVENT_RESTORED:

@@ -113,7 +113,8 @@ std::string parseEvent(const std::vector<std::string>& w, const std::string& res
   if (verb == "brightness") {
     ev.kind = Kind::Brightness;
     if (auto e = need(1, "a value 0..255"); !e.empty()) return e;
-    if (!toInt(w[2], ev.value) || ev.value < 0 || ev.value > 255) return "brightness '" + w[2] + "' is not 0..255";
+    if (!toInt(w[2], ev.value) || ev.value < 0 || ev.value > 255)
+      return "brightness '" + w[2] + "' is not 0..255";
     return "";
   }
   if (verb == "answer") {

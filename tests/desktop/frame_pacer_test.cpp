@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "desktop/frame_pacer.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -11,7 +11,8 @@ TEST(FramePacer, AccumulatesRealTimeIntoWholeSteps) {
     int steps;
     double backlog;
   } seq[] = {
-      {0.1, 0, 0.1}, {0.1, 0, 0.2}, {0.1, 1, 0.05}, {0.5, 2, 0.05}, {0.2, 1, 0.0}, {-1.0, 0, 0.0}, {0.0, 0, 0.0},
+      {0.1, 0, 0.1}, {0.1, 0, 0.2},  {0.1, 1, 0.05}, {0.5, 2, 0.05},
+      {0.2, 1, 0.0}, {-1.0, 0, 0.0}, {0.0, 0, 0.0},
   };
   for (const auto& s : seq) {
     EXPECT_EQ(pacer.advance(s.add), s.steps) << s.add;

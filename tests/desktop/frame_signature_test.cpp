@@ -1,6 +1,7 @@
+#include "../../desktop/src/frame_signature.h"
+
 #include <gtest/gtest.h>
 
-#include "../../desktop/src/frame_signature.h"
 #include "engine/director.h"
 #include "engine/layer.h"
 #include "engine/scene.h"
@@ -34,10 +35,12 @@ TEST(FrameSignature, ChangesExactlyWhenTheDrawingChanges) {
     std::function<void()> undo;
   } changes[] = {
       {"position", [&] { box->setPosition(1, 0); }, [&] { box->setPosition(0, 0); }},
-      {"colour", [&] { box->setColor(engine::Color3B(0, 200, 0)); }, [&] { box->setColor(engine::Color3B(200, 0, 0)); }},
+      {"colour", [&] { box->setColor(engine::Color3B(0, 200, 0)); },
+       [&] { box->setColor(engine::Color3B(200, 0, 0)); }},
       {"opacity", [&] { box->setOpacity(128); }, [&] { box->setOpacity(255); }},
       {"visibility", [&] { box->setVisible(false); }, [&] { box->setVisible(true); }},
-      {"size", [&] { box->setContentSize(engine::Size(100, 101)); }, [&] { box->setContentSize(engine::Size(100, 100)); }},
+      {"size", [&] { box->setContentSize(engine::Size(100, 101)); },
+       [&] { box->setContentSize(engine::Size(100, 100)); }},
       {"scale", [&] { box->setScale(1.5f); }, [&] { box->setScale(1.0f); }},
   };
   for (const auto& c : changes) {

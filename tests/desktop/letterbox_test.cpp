@@ -1,6 +1,7 @@
+#include "desktop/letterbox.h"
+
 #include <gtest/gtest.h>
 
-#include "desktop/letterbox.h"
 #include "desktop/runner.h"
 #include "engine/director.h"
 #include "engine/renderer.h"
@@ -35,7 +36,7 @@ TEST(Letterbox, PixelsMapToDesignUnitsWithYUp) {
     float px, py;
     float x, y;
   } cases[] = {
-      {640, 1136, 0, 0, 0, 1136},      // top left pixel is the top of the design
+      {640, 1136, 0, 0, 0, 1136},  // top left pixel is the top of the design
       {640, 1136, 320, 568, 320, 568},
       {640, 1136, 639, 1135, 639, 1},
       {320, 568, 160, 284, 320, 568},  // half scale
@@ -58,10 +59,10 @@ TEST(Letterbox, BordersDropNewTouchesAndClampTouchesAlreadyDown) {
     float px, py;
     float cx, cy;  // clamped
   } cases[] = {
-      {100, 568, 0, 568},       // left border
-      {319.5f, 100, 0, 1036},   // just left of the view
-      {1000, 10, 640, 1126},    // right border
-      {960, 568, 640, 568},     // first pixel past the view
+      {100, 568, 0, 568},      // left border
+      {319.5f, 100, 0, 1036},  // just left of the view
+      {1000, 10, 640, 1126},   // right border
+      {960, 568, 640, 568},    // first pixel past the view
   };
   for (const auto& c : cases) {
     EXPECT_FALSE(wide.toDesign({c.px, c.py})) << c.px;

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "desktop/options.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -22,7 +22,8 @@ TEST(Options, DefaultsFillWhatIsNotGiven) {
 
 TEST(Options, EveryOptionIsRead) {
   auto r = parse({"--data-dir", "/d", "--assets=/a", "--headless", "--frames", "90", "--seed", "4294967295",
-                  "--start-time=1700000000", "--script", "s.txt", "--screenshot", "x.png", "--dump-tree", "t.json"});
+                  "--start-time=1700000000", "--script", "s.txt", "--screenshot", "x.png", "--dump-tree",
+                  "t.json"});
   ASSERT_TRUE(r.ok()) << r.error;
   const auto& o = r.options;
   EXPECT_EQ(o.dataDir, "/d");

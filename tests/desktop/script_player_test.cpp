@@ -71,14 +71,15 @@ TEST(ScriptPlayer, HoldStaysDownForItsDuration) {
 TEST(ScriptPlayer, SwipeMovesOncePerFrameAndEndsOnItsEndPoint) {
   Recorder rec;
   play("0 swipe 0 100 60 40 0.05\n", 10, rec);  // three frames
-  EXPECT_EQ(rec.log, (Log{"0: began 1000 0,100", "1: moved 1000 20,80", "2: moved 1000 40,60", "3: moved 1000 60,40",
-                          "3: ended 1000 60,40"}));
+  EXPECT_EQ(rec.log, (Log{"0: began 1000 0,100", "1: moved 1000 20,80", "2: moved 1000 40,60",
+                          "3: moved 1000 60,40", "3: ended 1000 60,40"}));
 }
 
 TEST(ScriptPlayer, GesturesGetTheirOwnTouchIds) {
   Recorder rec;
   play("0 hold 1 1 0.1\n0 tap 2 2\n", 10, rec);
-  EXPECT_EQ(rec.log, (Log{"0: began 1000 1,1", "0: began 1001 2,2", "1: ended 1001 2,2", "6: ended 1000 1,1"}));
+  EXPECT_EQ(rec.log,
+            (Log{"0: began 1000 1,1", "0: began 1001 2,2", "1: ended 1001 2,2", "6: ended 1000 1,1"}));
 }
 
 TEST(ScriptPlayer, AccelerometerSendsOneSamplePerFrameForItsDuration) {
@@ -109,15 +110,15 @@ TEST(ScriptPlayer, ShakeSamplesAreStrongAndChangeDirection) {
 
 TEST(ScriptPlayer, InstantEventsKeepFileOrderWithinAFrame) {
   Recorder rec;
-  EXPECT_TRUE(play(
-      "1 screenshot a.png\n"
-      "0.99 key back\n"  // frame 60 too
-      "1 answer alert 2\n"
-      "1 brightness 12\n"
-      "1 clock -30\n"
-      "1 tree a.json\n"
-      "2 key menu\n",
-      200, rec));
+  EXPECT_TRUE(
+      play("1 screenshot a.png\n"
+           "0.99 key back\n"  // frame 60 too
+           "1 answer alert 2\n"
+           "1 brightness 12\n"
+           "1 clock -30\n"
+           "1 tree a.json\n"
+           "2 key menu\n",
+           200, rec));
   EXPECT_EQ(rec.log, (Log{"60: key back", "60: screenshot a.png", "60: answer alert 2", "60: brightness 12",
                           "60: clock -30", "60: tree a.json", "120: key menu"}));
 }

@@ -2,12 +2,11 @@
 // (tests/e2e/testapp) or the game's own binary, in a temporary folder.
 #include <SDL.h>
 #include <SDL_image.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <fcntl.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -137,7 +136,8 @@ TEST_F(Command, ScriptedHeadlessRunWritesPicturesAndTrees) {
         "1.7 key back\n"
         "1.7 key menu\n"
         "1.8 shake 0.1\n");
-  Outcome r = app({"--seconds", "2", "--script", "script.txt", "--screenshot", "last.png", "--dump-tree", "last.json"});
+  Outcome r = app(
+      {"--seconds", "2", "--script", "script.txt", "--screenshot", "last.png", "--dump-tree", "last.json"});
   ASSERT_EQ(r.code, 0) << r.err;
 
   // The mid-run tree: one tap, box green.
@@ -167,7 +167,8 @@ TEST_F(Command, ScriptedHeadlessRunWritesPicturesAndTrees) {
     EXPECT_EQ(s->w, 640);
     EXPECT_EQ(s->h, 1136);
     const bool green = std::string(name) == "shots/first.png";
-    expectPixel(s, 360, 1136 - 600, green ? Pixel{30, 200, 60} : Pixel{220, 30, 30}, "box, beside the marker");
+    expectPixel(s, 360, 1136 - 600, green ? Pixel{30, 200, 60} : Pixel{220, 30, 30},
+                "box, beside the marker");
     expectPixel(s, 221, 1136 - 469, green ? Pixel{30, 200, 60} : Pixel{220, 30, 30}, "box corner");
     expectPixel(s, 215, 568, Pixel{20, 20, 60}, "left of the box");
     expectPixel(s, 320, 50, Pixel{255, 255, 255}, "top strip");
@@ -196,8 +197,8 @@ TEST_F(Command, SwipeAndHoldReachTheApplication) {
 
 TEST_F(Command, SeedAndStartTimeMakeRunsRepeatable) {
   write("script.txt", "0.5 tap 100 100\n1 clock +3600\n");
-  const std::vector<std::string> fixed{"--seconds", "3", "--seed", "42", "--start-time", "1700000000", "--script",
-                                       "script.txt"};
+  const std::vector<std::string> fixed{"--seconds",    "3",          "--seed",   "42",
+                                       "--start-time", "1700000000", "--script", "script.txt"};
   auto withTree = [&](std::vector<std::string> a, const char* name) {
     a.push_back("--dump-tree");
     a.push_back(name);
@@ -210,7 +211,8 @@ TEST_F(Command, SeedAndStartTimeMakeRunsRepeatable) {
   // The clock started at 1700000000 and ran 3 s of simulated time plus the jump (read in the last step).
   const int64_t expected = 1700000000 + 3600 + 2;
   EXPECT_EQ(positionOf(tree("a.json"), 21),
-            std::make_pair(static_cast<double>(expected % 100000), static_cast<double>((expected / 100000) % 100000)));
+            std::make_pair(static_cast<double>(expected % 100000),
+                           static_cast<double>((expected / 100000) % 100000)));
 
   auto other = fixed;
   other[3] = "43";
@@ -268,10 +270,11 @@ TEST_F(Command, BadScriptLinesExitWithTwoAndNameTheLine) {
 }
 
 TEST_F(Command, MissingAssetsFolderExitsWithOne) {
-  Outcome r = run(TOLPI_TESTAPP, {"--headless", "--frames", "5", "--assets", path("nowhere").string(), "--data-dir",
-                              path("data").string(), "--dump-tree", "t.json"});
+  Outcome r = run(TOLPI_TESTAPP, {"--headless", "--frames", "5", "--assets", path("nowhere").string(),
+                                  "--data-dir", path("data").string(), "--dump-tree", "t.json"});
   EXPECT_EQ(r.code, 1);
-  EXPECT_NE(r.err.find("the assets folder '" + path("nowhere").string() + "' does not exist"), std::string::npos)
+  EXPECT_NE(r.err.find("the assets folder '" + path("nowhere").string() + "' does not exist"),
+            std::string::npos)
       << r.err;
   EXPECT_FALSE(fs::exists(path("t.json")));
 }
@@ -309,7 +312,8 @@ TEST_F(Command, WindowRunTakesRealPointerEvents) {
   if (!onPath("xvfb-run") || !onPath("xdotool")) GTEST_SKIP() << "xvfb-run or xdotool is missing";
   write("drive.sh",
         "set -e\n"
-        "\"$1\" --seconds 8 --assets assets --data-dir data --dump-tree win.json --screenshot win.png 2>app.log &\n"
+        "\"$1\" --seconds 8 --assets assets --data-dir data --dump-tree win.json --screenshot win.png "
+        "2>app.log &\n"
         "P=$!\n"
         "W=$(xdotool search --sync --name '^Tolpi$' | head -1)\n"
         "xdotool windowsize --sync $W 800 600 || xdotool windowsize $W 800 600\n"
@@ -330,10 +334,11 @@ TEST_F(Command, WindowRunTakesRealPointerEvents) {
         "xdotool windowmap --sync $W\n"
         "xdotool windowfocus --sync $W\n"
         "wait $P\n");
-  Outcome r = run("/usr/bin/xvfb-run",
-              {"-a", "-s", "-screen 0 1280x1024x24", "/bin/sh", path("drive.sh").string(), TOLPI_TESTAPP});
+  Outcome r = run("/usr/bin/xvfb-run", {"-a", "-s", "-screen 0 1280x1024x24", "/bin/sh",
+                                        path("drive.sh").string(), TOLPI_TESTAPP});
   ASSERT_EQ(r.code, 0) << r.err << readAll(path("app.log"));
-  ASSERT_NE(readAll(path("geometry.txt")).find("800x600"), std::string::npos) << readAll(path("geometry.txt"));
+  ASSERT_NE(readAll(path("geometry.txt")).find("800x600"), std::string::npos)
+      << readAll(path("geometry.txt"));
   json t = tree("win.json");
   EXPECT_EQ(positionOf(t, 30), std::make_pair(1.0, 1.0)) << "the click in the border must be dropped";
   EXPECT_EQ(childByTag(t, 2)["color"], "30,200,60");

@@ -8,9 +8,9 @@
 namespace desktop {
 
 struct Options {
-  std::string dataDir;     ///< the writable folder
-  std::string assetsDir;   ///< the runtime asset folder
-  bool headless = false;   ///< no window, no audio device
+  std::string dataDir;               ///< the writable folder
+  std::string assetsDir;             ///< the runtime asset folder
+  bool headless = false;             ///< no window, no audio device
   std::optional<int64_t> frames;     ///< steps to run, from --frames or --seconds; none = until closed
   std::optional<uint32_t> seed;      ///< fixed random source
   std::optional<int64_t> startTime;  ///< fixed clock start, seconds since the epoch

@@ -15,14 +15,14 @@ namespace desktop {
 struct ScriptEvent {
   enum class Kind { Tap, Swipe, Hold, Key, Accel, Shake, Brightness, Answer, Clock, Screenshot, Tree };
   Kind kind = Kind::Tap;
-  double time = 0;        ///< simulated seconds
-  int line = 0;           ///< 1-based line in the script
-  engine::Vec2 from;      ///< tap, hold, swipe start
-  engine::Vec2 to;        ///< swipe end
-  double duration = 0;    ///< swipe, hold, accel, shake: seconds
+  double time = 0;             ///< simulated seconds
+  int line = 0;                ///< 1-based line in the script
+  engine::Vec2 from;           ///< tap, hold, swipe start
+  engine::Vec2 to;             ///< swipe end
+  double duration = 0;         ///< swipe, hold, accel, shake: seconds
   double x = 0, y = 0, z = 0;  ///< accel sample, g
-  std::string name;       ///< key name, answer kind, or the file of screenshot/tree
-  int64_t value = 0;      ///< brightness, answer value, clock jump in seconds
+  std::string name;            ///< key name, answer kind, or the file of screenshot/tree
+  int64_t value = 0;           ///< brightness, answer value, clock jump in seconds
 };
 
 /// Key names a script may press.

@@ -18,8 +18,8 @@
 #include "engine/application.h"
 #include "engine/director.h"
 #include "engine/layer.h"
-#include "engine/scene.h"
 #include "engine/notification_center.h"
+#include "engine/scene.h"
 #include "engine/seams.h"
 #include "host/Host.h"
 
@@ -80,9 +80,10 @@ class TestLayer : public engine::Layer {
     lifeCounter_ = engine::Node::create();
     addChild(lifeCounter_, 0, 40);
 
-    engine::NotificationCenter::instance().addObserver(this, "NotifAlertCallback", [this](const engine::Notification& n) {
-      if (n.get("tag") == "77") bump(menuCounter_, 0, static_cast<float>(std::stoi(n.get("index")) + 1));
-    });
+    engine::NotificationCenter::instance().addObserver(
+        this, "NotifAlertCallback", [this](const engine::Notification& n) {
+          if (n.get("tag") == "77") bump(menuCounter_, 0, static_cast<float>(std::stoi(n.get("index")) + 1));
+        });
 
     setTouchMode(engine::TouchMode::OneByOne);
     setTouchEnabled(true);
