@@ -232,9 +232,10 @@ def build(ctx):
     for x, y in [(50, 50), (550, 50), (50, 190), (550, 190)]:
         tb.star(x, y, 18, rgba((255, 210, 60)))
     ctx.save("home_bg_cutin_textbox-hd.png", tb)
-    # letterbox bars: the 960-high pages centred in the 1136 window leave 88 above and below
-    ctx.save("bg_blank_top-hd.png", solid(640, 88, (16, 24, 44)))
-    ctx.save("bg_blank_bottom-hd.png", solid(640, 88, (16, 24, 44)))
+    # letterbox bars: the 960-high pages centred in the 1136 window leave 88 above and below;
+    # black like the gap the home stage leaves under the top bar, so the edge reads as one frame
+    ctx.save("bg_blank_top-hd.png", solid(640, 88, (0, 0, 0)))
+    ctx.save("bg_blank_bottom-hd.png", solid(640, 88, (0, 0, 0)))
     ctx.save("clear.png", solid(4, 4, (0, 0, 0, 0)))
     ctx.save("clearRect.png", solid(120, 120, (0, 0, 0, 0)))
     ctx.save("Default-568h@2x.png", splash())
