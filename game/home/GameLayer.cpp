@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "app/TextureManager.h"
 #include "engine/action_ease.h"
 #include "engine/action_instant.h"
 #include "engine/action_interval.h"
@@ -32,16 +33,6 @@ constexpr const char* kFont = "PixelMplus10-Regular.ttf";
 
 std::string stageImage() {
   return "home_bg_" + std::to_string(TolpiManager::getInstance()->getLevel()) + "-hd.png";
-}
-
-// The creature sheet is normally loaded at launch; a home screen built on its own (tests, a
-// launch path that skipped it) loads it here once.
-void ensureCreatureSheet() {
-  engine::SpriteFrameCache& cache = engine::SpriteFrameCache::instance();
-  if (cache.hasSpriteFrame("tolpi_1_1-hd.png")) return;
-  engine::SheetResult sheet =
-      cache.addSpriteFramesWithFile("textures/tolpi_texture.plist", "textures/tolpi_texture.png");
-  if (!sheet.ok) engine::logf(engine::LogLevel::Error, "home", "creature sheet: %s", sheet.error.c_str());
 }
 
 }  // namespace
@@ -84,7 +75,7 @@ bool GameLayer::initialize() {
   setTouchEnabled(true);
   setTouchMode(engine::TouchMode::AllAtOnce);
   setKeypadEnabled(true);
-  ensureCreatureSheet();
+  TextureManager::sharedInstance();
 
   // 2. Fields.
   designSize = engine::Size(640, 960);
