@@ -68,15 +68,16 @@ void StoryLayer::showView1() {
   addChild(view);
   engine::Sprite* egg = picture("story_img_egg-hd.png");
   if (!egg) {
-    view->runAction(engine::Sequence::create(
-        {engine::DelayTime::create(kEggDelay + kEggRise), engine::CallFunc::create([this] { showView2(); })}));
+    view->runAction(engine::Sequence::create({engine::DelayTime::create(kEggDelay + kEggRise),
+                                              engine::CallFunc::create([this] { showView2(); })}));
     return;
   }
   egg->setPosition(win.width * 0.5f, -egg->getContentSize().height);
   view->addChild(egg);
   egg->runAction(engine::Sequence::create(
       {engine::DelayTime::create(kEggDelay),
-       engine::EaseOut::create(engine::MoveTo::create(kEggRise, engine::Vec2(win.width * 0.5f, kEggTargetY)), 1.2f),
+       engine::EaseOut::create(engine::MoveTo::create(kEggRise, engine::Vec2(win.width * 0.5f, kEggTargetY)),
+                               1.2f),
        engine::CallFunc::create([this] { showView2(); })}));
 }
 

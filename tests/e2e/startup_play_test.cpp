@@ -123,9 +123,10 @@ TEST_F(StartupPlay, NewPlayerMeetsSplashStoryAndHomeAndFeedsTolpi) {
   std::ofstream(dir_ / "play.txt") << script.str();
 
   const fs::path data = dir_ / "data";
-  const int code = run({"--headless", "--data-dir", data.string(), "--seed", "7", "--start-time", "1767225600",
-                        "--seconds", "75", "--script", (dir_ / "play.txt").string(), "--screenshot",
-                        (dir_ / "home.png").string(), "--dump-tree", (dir_ / "home.json").string()});
+  const int code =
+      run({"--headless", "--data-dir", data.string(), "--seed", "7", "--start-time", "1767225600",
+           "--seconds", "75", "--script", (dir_ / "play.txt").string(), "--screenshot",
+           (dir_ / "home.png").string(), "--dump-tree", (dir_ / "home.json").string()});
   ASSERT_EQ(code, 0) << err_;
 
   EXPECT_EQ(firstLayerType(json::parse(readAll(dir_ / "splash.json"))), "SplashLayer");
@@ -134,8 +135,9 @@ TEST_F(StartupPlay, NewPlayerMeetsSplashStoryAndHomeAndFeedsTolpi) {
   EXPECT_EQ(firstLayerType(tutorial), "GameLayer");
   EXPECT_TRUE(tutorialShown(tutorial)) << "a new player is greeted by the first tutorial";
 
-  for (const char* name : {"game_data", "tolpi_list_data", "death_list_data", "food_skill_data", "food_status_data",
-                           "event_skill_data", "event_status_data", "event_death_count_data"}) {
+  for (const char* name :
+       {"game_data", "tolpi_list_data", "death_list_data", "food_skill_data", "food_status_data",
+        "event_skill_data", "event_status_data", "event_death_count_data"}) {
     EXPECT_TRUE(fs::is_regular_file(data / name)) << name;
   }
   const int weight = savedInt(readAll(data / "game_data"), "current_weight");
@@ -160,7 +162,8 @@ TEST_F(StartupPlay, NewPlayerMeetsSplashStoryAndHomeAndFeedsTolpi) {
       const Rgb got = pixelAt(shot, x, 1136 - y);
       const Rgb want = pixelAt(stage, x, 960 - (y - 50));  // the stage spans y 50..1010
       ++total;
-      matching += std::abs(got.r - want.r) <= 4 && std::abs(got.g - want.g) <= 4 && std::abs(got.b - want.b) <= 4;
+      matching +=
+          std::abs(got.r - want.r) <= 4 && std::abs(got.g - want.g) <= 4 && std::abs(got.b - want.b) <= 4;
     }
   }
   EXPECT_GE(matching, total - 2) << matching << " of " << total << " stage pixels";

@@ -1,14 +1,13 @@
 // `make run`'s script opens the game in a real window: under a virtual X display, with real
 // pointer clicks on "skip", a new player goes from the splash through the story to the home
 // screen.
+#include <SDL.h>
+#include <SDL_image.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <SDL.h>
-#include <SDL_image.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -76,8 +75,8 @@ TEST(StartupWindow, MakeRunOpensTheGameAndRealClicksSkipTheStory) {
       // fade or the home screen's sand change nothing.
       << "for i in 1 2 3 4 5 6; do xdotool mousemove --window $W 516 516 click 1; sleep 0.5; done\n"
       << "wait $P\n";
-  const int code = run({"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", "/bin/sh", "drive.sh"}, dir,
-                       dir / "xvfb.txt");
+  const int code = run({"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", "/bin/sh", "drive.sh"},
+                       dir, dir / "xvfb.txt");
   ASSERT_EQ(code, 0) << readAll(dir / "xvfb.txt") << readAll(dir / "game.log");
   const std::string log = readAll(dir / "game.log");
   EXPECT_NE(log.find("first surface"), std::string::npos) << log;

@@ -1,8 +1,6 @@
 // The entries and AppShell's hooks: the launch in its order, the remote fetches at launch, a
 // slow or absent file host that delays nothing, background and foreground on every screen, and
 // a re-created surface that keeps the screen.
-#include "app/AppShell.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/AppShell.h"
 #include "app/SplashLayer.h"
 #include "engine/audio.h"
 #include "engine/file_utils.h"
@@ -41,8 +40,8 @@ class AppShellTest : public AppFixture {
     AppFixture::SetUp();
     if (IsSkipped()) return;
     for (const char* name : {"NotifBecomeActive", "event_come_to_foreground", "NotifLeftTimeIncre"}) {
-      engine::NotificationCenter::instance().addObserver(this, name,
-                                                         [this](const engine::Notification& n) { ++posted_[n.name]; });
+      engine::NotificationCenter::instance().addObserver(
+          this, name, [this](const engine::Notification& n) { ++posted_[n.name]; });
     }
   }
   void TearDown() override {
@@ -94,7 +93,8 @@ TEST_F(AppShellTest, LaunchRunsItsStepsInOrder) {
   EXPECT_EQ(director.getWinSize(), engine::Size(640, 1136));
   EXPECT_EQ(app_->renderer().getDesignSize(), engine::Size(640, 1136));
   EXPECT_DOUBLE_EQ(director.getAnimationInterval(), 1.0 / 60.0);
-  EXPECT_TRUE(engine::SpriteFrameCache::instance().hasSpriteFrame("tolpi_1_1-hd.png")) << "the sheet is loaded";
+  EXPECT_TRUE(engine::SpriteFrameCache::instance().hasSpriteFrame("tolpi_1_1-hd.png"))
+      << "the sheet is loaded";
 
   auto at = [&](const std::string& text) {
     auto it = std::find_if(lines.begin(), lines.end(),
@@ -192,7 +192,8 @@ TEST_F(AppShellTest, BackgroundAndForegroundOnEveryScreen) {
     ASSERT_EQ(app_->runningName(), screen);
     engine::Scene* scene = app_->running();
     const int before = posted_["NotifBecomeActive"];
-    const int reminders = app_->host().count("showLocalNotification") + app_->host().count("cancelLocalNotification");
+    const int reminders =
+        app_->host().count("showLocalNotification") + app_->host().count("cancelLocalNotification");
     app->applicationDidEnterBackground();
     EXPECT_FALSE(director.isAnimating());
     const uint64_t frames = director.getTotalFrames();
@@ -252,7 +253,8 @@ TEST_F(AppShellTest, RecreatedSurfaceKeepsTheScreenAndReloadsTextures) {
   engine::Texture* picture = engine::TextureCache::instance().addImage(SplashLayer::kPicture);
   ASSERT_NE(picture, nullptr);
   const engine::Color4B original = picture->pixelAt(320, 568);
-  std::vector<uint8_t> garbage(static_cast<std::size_t>(picture->getPixelsWide()) * picture->getPixelsHigh() * 4, 7);
+  std::vector<uint8_t> garbage(
+      static_cast<std::size_t>(picture->getPixelsWide()) * picture->getPixelsHigh() * 4, 7);
   picture->updatePixels(garbage.data());
   ASSERT_NE(picture->pixelAt(320, 568), original);
 

@@ -64,8 +64,8 @@ TEST_F(AdManagerRemoteTest, RefusedDocumentsKeepTheWeights) {
   AdManager::sharedInstance();
   ASSERT_TRUE(pump());
   ASSERT_EQ(current(), (Weights{3, 1, 7, 9}));
-  const std::string deep = "{\"ap\":1,\"gf\":1,\"aid\":1,\"pop\":1,\"x\":" + std::string(8, '[') +
-                           std::string(8, ']') + "}";
+  const std::string deep =
+      "{\"ap\":1,\"gf\":1,\"aid\":1,\"pop\":1,\"x\":" + std::string(8, '[') + std::string(8, ']') + "}";
   struct Case {
     const char* name;
     std::string body;

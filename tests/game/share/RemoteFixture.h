@@ -29,7 +29,8 @@ class RemoteFixture : public ::testing::Test {
     const std::string assets = env_.path("assets/");
     std::filesystem::create_directories(assets + "config");
     std::ofstream(assets + "config/settings.json")
-        << "{\"static_host\": \"" << host << "\", \"links\": {\"web_page\": \"https://tolpi.test/%E3%83%88\"}}";
+        << "{\"static_host\": \"" << host
+        << "\", \"links\": {\"web_page\": \"https://tolpi.test/%E3%83%88\"}}";
     engine::FileUtils::instance().setSearchPaths({assets});
     AppConfig::get().reload();
   }

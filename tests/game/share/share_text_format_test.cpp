@@ -1,10 +1,10 @@
 // ShareTextFormat: which texts are safe placeholders, and filling them without printf.
-#include "share/ShareTextFormat.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "share/ShareTextFormat.h"
 
 namespace {
 

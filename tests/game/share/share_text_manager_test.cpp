@@ -1,7 +1,5 @@
 // ShareTextManager against a real HTTP server on loopback: the defaults, one fetch at launch, a
 // valid document replacing all five texts, and every kind of refused document keeping them.
-#include "share/ShareTextManager.h"
-
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -11,6 +9,7 @@
 #include "game/share/RemoteFixture.h"
 #include "host/RemoteDocument.h"
 #include "share/ShareTextFormat.h"
+#include "share/ShareTextManager.h"
 
 namespace {
 
@@ -40,9 +39,7 @@ nlohmann::json document(const Texts& t) {
           {"lib_tolpi", t.libTolpi}};
 }
 
-std::string nested(int depth) {
-  return std::string(depth, '[') + std::string(depth, ']');
-}
+std::string nested(int depth) { return std::string(depth, '[') + std::string(depth, ']'); }
 
 const Texts kRemoteA{"見て！100%%トルピ", "死因%s 体重%skg", "%sになった", "◆%s", "「%s」"};
 const Texts kRemoteB{"B screenshot", "B %s / %s", "B %s", "B %s", "B %s"};
@@ -61,16 +58,18 @@ TEST_F(ShareTextManagerTest, DefaultsEndWithTheWebPageAndHoldTheirPlaceholders) 
   server_.setRoute(kPath, 404, "");
   const Texts t = current();
   const std::string page = " https://tolpi.test/%%E3%%83%%88";  // doubled so they stay literal
-  EXPECT_EQ(t.screenshot,
-            "いや、寄生虫いやぁあああー！！！ ３億匹の仲間はみな死んだ。無料育成ゲーム【トルピア】 #トルピ" + page);
+  EXPECT_EQ(
+      t.screenshot,
+      "いや、寄生虫いやぁあああー！！！ ３億匹の仲間はみな死んだ。無料育成ゲーム【トルピア】 #トルピ" + page);
   EXPECT_EQ(t.levelup, "トルピが%sに進化しました！\n無料育成ゲーム【トルピア】\n#トルピ" + page);
   EXPECT_EQ(t.libDead, "◆死因 %s 無料育成ゲーム【トルピア】 #トルピ" + page);
   EXPECT_EQ(t.libTolpi, "トルピが「%s」に進化したよ！ 無料育成ゲーム【トルピア】 #トルピ" + page);
   EXPECT_EQ(ShareTextFormat::placeholderCount(t.screenshot), 0);
   EXPECT_EQ(ShareTextFormat::placeholderCount(t.dead), 2);
-  EXPECT_EQ(ShareTextFormat::fill(t.dead, {"毒", "12.3"}),
-            "がんばって育てたトルピが…\n＿人人 人人＿\n＞ 突然の死 ＜\n￣Y^Y^Y^Y￣\n死因: [毒]\n体重：12.3kg\n"
-            "無料育成ゲーム【トルピア】\n#トルピ https://tolpi.test/%E3%83%88");
+  EXPECT_EQ(
+      ShareTextFormat::fill(t.dead, {"毒", "12.3"}),
+      "がんばって育てたトルピが…\n＿人人 人人＿\n＞ 突然の死 ＜\n￣Y^Y^Y^Y￣\n死因: [毒]\n体重：12.3kg\n"
+      "無料育成ゲーム【トルピア】\n#トルピ https://tolpi.test/%E3%83%88");
   ASSERT_TRUE(pump());
   EXPECT_EQ(current(), t) << "a 404 keeps the defaults";
 }
