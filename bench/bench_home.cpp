@@ -1,0 +1,117 @@
+// The home screen's steady state: one frame step with a full screen of foods drifting and the
+// creature wandering (time and heap allocations per step), the same with the software renderer
+// drawing the frame, and one frame of bonus feeding (a weight gain written through twice).
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "engine/director.h"
+#include "engine/file_utils.h"
+#include "engine/log.h"
+#include "engine/renderer.h"
+#include "engine/scene.h"
+#include "engine/seams.h"
+#include "engine/settings.h"
+#include "home/GameLayer.h"
+#include "rules/TolpiManager.h"
+#include "save/UserDefaultManager.h"
+
+// Counts every heap allocation of the process. The replacements pair malloc with free on purpose.
+static std::atomic<long> gAllocations{0};
+void* operator new(std::size_t n) {
+  ++gAllocations;
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) { return operator new(n); }
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+  ++gAllocations;
+  return std::malloc(n ? n : 1);
+}
+void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept { return operator new(n, t); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+// The built assets when the pipeline has run, else the test pictures and master fixtures.
+std::vector<std::string> assetFolders() {
+  const std::string built = TOLPI_ASSETS_DIR;
+  if (std::filesystem::exists(built + "/home_bg_1-hd.png")) return {built};
+  const auto tests = std::filesystem::path(__FILE__).parent_path().parent_path() / "tests/data";
+  return {(tests / "home").string(), (tests / "master").string(), (tests / "ui").string()};
+}
+
+std::unique_ptr<engine::Renderer> gRenderer;
+GameLayer* gHome = nullptr;
+
+// One data folder and one home screen with 12 foods, warmed up for 10 s of simulated time.
+void setUpOnce() {
+  if (gHome) return;
+  engine::setLogLevel(engine::LogLevel::Error);
+  std::string pattern = (std::filesystem::temp_directory_path() / "tolpi-bench-home-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) std::abort();
+  engine::FileUtils::instance().setWritablePath(pattern);
+  engine::FileUtils::instance().setSearchPaths(assetFolders());
+  engine::Settings::instance().reload();
+  engine::Random::install(std::make_unique<engine::SeededRandom>(7));
+  gRenderer = engine::Renderer::createHeadless(640, 1136);
+  UserDefaultManager::finishFirstLaunch();
+  UserDefaultManager::setLastFoodNumAndDate(12);
+  engine::Scene* scene = GameLayer::scene();
+  if (!scene) std::abort();
+  engine::Director::instance().runWithScene(scene);
+  for (const auto& child : scene->getChildren()) {
+    if (auto* home = dynamic_cast<GameLayer*>(child.get())) gHome = home;
+  }
+  for (int i = 0; i < 600; ++i) engine::Director::instance().step();
+}
+
+void BM_HomeStep(benchmark::State& state) {
+  setUpOnce();
+  long steps = 0;
+  const long before = gAllocations.load();
+  for (auto _ : state) {
+    engine::Director::instance().step();
+    ++steps;
+  }
+  state.counters["allocs_per_step"] =
+      static_cast<double>(gAllocations.load() - before) / static_cast<double>(steps);
+  state.counters["foods"] = static_cast<double>(gHome->foods.size());
+  state.SetLabel("frame update, timers, drifts, bobs, wander, bubbles");
+}
+BENCHMARK(BM_HomeStep)->Unit(benchmark::kMicrosecond);
+
+void BM_HomeStepAndDraw(benchmark::State& state) {
+  setUpOnce();
+  for (auto _ : state) {
+    engine::Director::instance().step();
+    gRenderer->renderFrame();
+  }
+  state.SetLabel("step plus a software-rendered 640 x 1136 frame");
+}
+BENCHMARK(BM_HomeStepAndDraw)->Unit(benchmark::kMicrosecond);
+
+void BM_BonusFeedingFrame(benchmark::State& state) {
+  setUpOnce();
+  TolpiManager* status = TolpiManager::getInstance();
+  status->setLevel(6);
+  for (auto _ : state) {
+    status->setWeight(status->getReqWeightWithLevel(6));
+    gHome->statusLayer->increaseProgress(5);
+  }
+  state.SetLabel("increaseProgress: weight saved twice, bar and label");
+}
+BENCHMARK(BM_BonusFeedingFrame)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
