@@ -312,6 +312,9 @@ TEST_F(Command, WindowRunTakesRealPointerEvents) {
   if (!onPath("xvfb-run") || !onPath("xdotool")) GTEST_SKIP() << "xvfb-run or xdotool is missing";
   write("drive.sh",
         "set -e\n"
+        // Sanitizer builds: the X, GL and D-Bus libraries keep allocations to the end; the
+        // runner's own leaks are checked by the headless runs.
+        "export LSAN_OPTIONS=detect_leaks=0\n"
         "\"$1\" --seconds 8 --assets assets --data-dir data --dump-tree win.json --screenshot win.png "
         "2>app.log &\n"
         "P=$!\n"
