@@ -64,6 +64,10 @@ TEST(StartupWindow, MakeRunOpensTheGameAndRealClicksSkipTheStory) {
   const fs::path build = fs::path(TOLPI_BINARY).parent_path().parent_path();
   std::ofstream(dir / "drive.sh")
       << "set -e\n"
+      // Under AddressSanitizer: SDL's D-Bus connection and the GL driver (loaded and unloaded
+      // at run time) keep allocations the leak checker reports without a frame of ours. The
+      // headless runs keep the leak check.
+      << "export ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\"\n"
       << "bash '" << TOLPI_SOURCE_DIR << "/scripts/run.sh' '" << build.string()
       << "' --data-dir data --seconds 14 --dump-tree home.json --screenshot home.png 2>game.log &\n"
       << "P=$!\n"
