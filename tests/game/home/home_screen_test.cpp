@@ -404,6 +404,15 @@ TEST_F(HomeScreen, APendingBonusIsFedOnceTheScreenHasEntered) {
   status->setBounusWeight(1000);
   GameLayer* home = runHome();
   EXPECT_TRUE(home->statusLayer->isFeeding());
+  step(100);  // feeding starts with the first step after entering: 100 steps of 5
+  EXPECT_EQ(status->getWeight(), 10500);
+  // A screen pushed over the home screen holds the rest back; coming back feeds it.
+  engine::Director::instance().pushScene(engine::Scene::create());
+  step();
+  EXPECT_EQ(status->getBounusWeight(), 495);
+  seconds(2);
+  EXPECT_EQ(status->getWeight(), 10505);
+  engine::Director::instance().popScene();
   seconds(4);
   EXPECT_EQ(status->getWeight(), 11000);
   EXPECT_EQ(status->getBounusWeight(), 0);
