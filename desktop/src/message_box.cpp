@@ -8,6 +8,12 @@
 namespace desktop {
 namespace {
 
+// Drops the focus loss the box itself caused: SDL stamps window events when it reads them, after
+// the box has closed, so the runner could not tell them from the player leaving.
+int dropFocusLoss(void*, SDL_Event* e) {
+  return !(e->type == SDL_WINDOWEVENT && e->window.event == SDL_WINDOWEVENT_FOCUS_LOST);
+}
+
 SDL_Window* gWindow = nullptr;
 bool gHeadless = true;
 uint32_t gStart = 0;
@@ -56,6 +62,8 @@ int showMessageBox(const std::string& title, const std::string& text, const std:
   int pressed = -1;
   gStart = SDL_GetTicks();
   const int rc = SDL_ShowMessageBox(&box, &pressed);
+  SDL_PumpEvents();
+  SDL_FilterEvents(dropFocusLoss, nullptr);
   gEnd = SDL_GetTicks();
   if (rc != 0) {
     engine::logf(engine::LogLevel::Warn, "msgbox", "cannot show [%s]: %s", title.c_str(), SDL_GetError());
