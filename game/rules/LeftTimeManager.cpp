@@ -47,6 +47,8 @@ void LeftTimeManager::checkLeftTimeAndGetEventPoint() {
     // screens hear "NotifLeftTimeIncre" three times, not ten.
     while (elapsed >= kRecoverySeconds && points < kMaxPoint) {
       points = std::min(points + 1, kMaxPoint);
+      // Observers (the point badge) read the status when they hear of the new point.
+      tolpi->setEventPoint(points);
       engine::NotificationCenter::instance().post("NotifLeftTimeIncre");
       elapsed -= kRecoverySeconds;
       start = points >= kMaxPoint ? 0 : start + kRecoverySeconds;
@@ -54,8 +56,8 @@ void LeftTimeManager::checkLeftTimeAndGetEventPoint() {
     }
   }
   if (points > kMaxPoint) points = kMaxPoint;
+  tolpi->setEventPoint(points);
   if (points != before) {
-    tolpi->setEventPoint(points);
     tolpi->saveEventPoint();
   }
   settings.flush();

@@ -36,12 +36,14 @@ void LocalNotifManager::setSchedule() {
 
 void LocalNotifManager::setFunnyNotification() {
   int64_t now = engine::Clock::get().now();
+  bool push = UserDefaultManager::isPushOn();
   cancelNotification(kHungryDay);
+  if (push) setNotification(kHungryDay, now + kDay, "おなかすいたよー！");
   cancelNotification(kHungryLong);
-  if (!UserDefaultManager::isPushOn()) return;
-  setNotification(kHungryDay, now + kDay, "おなかすいたよー！");
-  setNotification(kHungryLong, now + kTwentyDays,
-                  "おなかすいたぁぁぁぁあああああああああぁぁぁぁぁぁ！！！！！！");
+  if (push) {
+    setNotification(kHungryLong, now + kTwentyDays,
+                    "おなかすいたぁぁぁぁあああああああああぁぁぁぁぁぁ！！！！！！");
+  }
 }
 
 void LocalNotifManager::setNotification(int id, int64_t fireTime, const char* text) {

@@ -24,9 +24,14 @@ struct ClockListener {
   int incre = 0;
   int max = 0;
   std::vector<std::string> times;
+  // The points the status holds as each "NotifLeftTimeIncre" is heard (what the badge shows).
+  std::vector<int> pointsAtIncre;
   ClockListener() {
     auto& nc = engine::NotificationCenter::instance();
-    nc.addObserver(this, "NotifLeftTimeIncre", [this](const engine::Notification&) { ++incre; });
+    nc.addObserver(this, "NotifLeftTimeIncre", [this](const engine::Notification&) {
+      ++incre;
+      pointsAtIncre.push_back(TolpiManager::getInstance()->getEventPoint());
+    });
     nc.addObserver(this, "NotifLeftTimeMax", [this](const engine::Notification&) { ++max; });
     nc.addObserver(this, "NotifLeftTime",
                    [this](const engine::Notification& n) { times.push_back(n.get("time")); });
@@ -99,6 +104,9 @@ TEST(LeftTimeManager, CatchingUpAfterHoursAway) {
                 std::string context = std::to_string(c.points) + " points, " + std::to_string(c.away) + " s";
                 EXPECT_EQ(TolpiManager::getInstance()->getEventPoint(), c.pointsAfter) << context;
                 EXPECT_EQ(listener.incre, c.increments) << context;
+                std::vector<int> seen;
+                for (int k = 1; k <= c.increments; ++k) seen.push_back(c.points + k);
+                EXPECT_EQ(listener.pointsAtIncre, seen) << context;
                 EXPECT_EQ(lastDate(), c.lastDateAfter) << context;
                 EXPECT_EQ(LeftTimeManager::getLeftTime(), c.countdown) << context;
                 // Regained points are saved and the clock flushed: a restart sees both.
@@ -218,7 +226,7 @@ TEST(LocalNotifManager, HungerRemindersArePushedBack) {
   const std::string one = "showLocalNotification(おなかすいたよー！, 86400, 2)";
   const std::string twenty =
       "showLocalNotification(おなかすいたぁぁぁぁあああああああああぁぁぁぁぁぁ！！！！！！, 1728000, 3)";
-  std::vector<std::string> once = {"cancelLocalNotification(2)", "cancelLocalNotification(3)", one, twenty};
+  std::vector<std::string> once = {"cancelLocalNotification(2)", one, "cancelLocalNotification(3)", twenty};
   std::vector<std::string> expected = once;
   expected.insert(expected.end(), once.begin(), once.end());
   EXPECT_EQ(calls, expected);
