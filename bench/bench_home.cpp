@@ -21,24 +21,8 @@
 #include "home/GameLayer.h"
 #include "rules/TolpiManager.h"
 #include "save/UserDefaultManager.h"
+#include "support/counting_allocator.h"
 
-// Counts every heap allocation of the process. The replacements pair malloc with free on purpose.
-static std::atomic<long> gAllocations{0};
-void* operator new(std::size_t n) {
-  ++gAllocations;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-  ++gAllocations;
-  return std::malloc(n ? n : 1);
-}
-void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept { return operator new(n, t); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -78,13 +62,13 @@ void setUpOnce() {
 void BM_HomeStep(benchmark::State& state) {
   setUpOnce();
   long steps = 0;
-  const long before = gAllocations.load();
+  const uint64_t before = bench::allocationCount();
   for (auto _ : state) {
     engine::Director::instance().step();
     ++steps;
   }
   state.counters["allocs_per_step"] =
-      static_cast<double>(gAllocations.load() - before) / static_cast<double>(steps);
+      static_cast<double>(bench::allocationCount() - before) / static_cast<double>(steps);
   state.counters["foods"] = static_cast<double>(gHome->foods.size());
   state.SetLabel("frame update, timers, drifts, bobs, wander, bubbles");
 }

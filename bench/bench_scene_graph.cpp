@@ -2,47 +2,11 @@
 // eased moves and ticking an interval timer, as the home screen's foods and bubbles do.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <new>
-
 #include "engine/action_ease.h"
 #include "engine/action_interval.h"
 #include "engine/director.h"
+#include "support/counting_allocator.h"
 
-// The replacements pair malloc with free on purpose; GCC cannot see that through inlining.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace {
-// Counts every heap allocation of the process; the steady-state step should make none.
-std::size_t gAllocations = 0;
-}  // namespace
-
-void* operator new(std::size_t n) {
-  ++gAllocations;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-  ++gAllocations;
-  return std::malloc(n ? n : 1);
-}
-void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept { return operator new(n, t); }
-void* operator new(std::size_t n, std::align_val_t a) {
-  ++gAllocations;
-  std::size_t align = static_cast<std::size_t>(a);
-  if (void* p = std::aligned_alloc(align, (n + align - 1) / align * align)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n, std::align_val_t a) { return operator new(n, a); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -88,12 +52,12 @@ void BM_AllocationsPerStep(benchmark::State& state) {
   buildTree();
   Director& d = Director::instance();
   std::size_t steps = 0;
-  std::size_t before = gAllocations;
+  uint64_t before = bench::allocationCount();
   for (auto _ : state) {
     d.step();
     ++steps;
   }
-  std::size_t made = gAllocations - before;
+  uint64_t made = bench::allocationCount() - before;
   state.counters["allocs_per_step"] = static_cast<double>(made) / static_cast<double>(steps ? steps : 1);
   d.reset();
 }
@@ -103,7 +67,7 @@ void BM_VisitTree(benchmark::State& state) {
   buildTree();
   Director& d = Director::instance();
   NullDrawContext ctx;
-  std::size_t before = gAllocations;
+  uint64_t before = bench::allocationCount();
   std::size_t visits = 0;
   for (auto _ : state) {
     d.step();  // moves every node, so every world transform is rebuilt
@@ -111,7 +75,7 @@ void BM_VisitTree(benchmark::State& state) {
     ++visits;
   }
   state.counters["allocs_per_frame"] =
-      static_cast<double>(gAllocations - before) / static_cast<double>(visits ? visits : 1);
+      static_cast<double>(bench::allocationCount() - before) / static_cast<double>(visits ? visits : 1);
   d.reset();
 }
 BENCHMARK(BM_VisitTree)->Unit(benchmark::kMicrosecond);

@@ -41,7 +41,9 @@ class AppHarness {
   engine::Application* launch() {
     engine::Application* app = tolpiSurfaceCreated(640, 1136);
     EXPECT_NE(app, nullptr);
-    if (app) EXPECT_TRUE(app->applicationDidFinishLaunching());
+    if (app) {
+      EXPECT_TRUE(app->applicationDidFinishLaunching());
+    }
     return app;
   }
 
