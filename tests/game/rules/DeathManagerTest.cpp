@@ -257,3 +257,26 @@ TEST(NumberUtil, SurvivalChanceTexts) {
     EXPECT_EQ(DeathManager::sharedInstance()->getDeathPerFromDeathFreq(c.freq), c.text) << c.freq;
   }
 }
+
+TEST(DeathManager, SignalsReachTheHostInTheOrderOfTheSteps) {
+  GameTestEnv env;
+  env.host().setSignedIn(true);
+  // Food 3's lowered chance already in force while death 103 is still undiscovered, so every
+  // signal of a death fires: 99 per cent, discovery, heavy death, fiftieth death, death count.
+  GameData::sharedInstance()->setFoodStatusWithID(3, true);
+  placeCreature(3, 20000001, 50);
+  env.host().clear();
+  DeathManager::sharedInstance()->updateStatusData(103);
+  std::vector<std::string> calls;
+  for (const auto& call : env.host().calls()) calls.push_back(call.str());
+  EXPECT_EQ(calls, (std::vector<std::string>{
+                       "googlePlayGameServicesIsSignedIn()",
+                       "unlockAchievement(ach-death-99per)",
+                       "trackEvent(death_unlock, 103, 103, 1)",
+                       "googlePlayGameServicesIsSignedIn()",
+                       "unlockAchievement(ach-death-200mg)",
+                       "googlePlayGameServicesIsSignedIn()",
+                       "unlockAchievement(ach-death-50)",
+                       "trackEvent(death_count, death_count, death_count, 1)",
+                   }));
+}
