@@ -21,6 +21,12 @@
 #include "master/FoodModel.h"
 #include "ui/BaseLayer.h"
 
+class BottomMenuLayer;
+class CutInLayer;
+class CutinSuccessLayer;
+class LevelUpLayer;
+class DeathSuddenlyLayer;
+
 class GameLayer : public BaseLayer,
                   public BottomMenuDelegate,
                   public TolpiObjectDelegate,
@@ -167,6 +173,13 @@ class GameLayer : public BaseLayer,
   int maxFoodNum = 0;
   int spawnDivisor = 5;
   engine::RefPtr<StatusLayer> statusLayer;
+  /// The bottom menu and the sequence layers while they show: children of this layer (which
+  /// holds them), null when absent.
+  BottomMenuLayer* bottomMenu = nullptr;
+  CutInLayer* cutInLayer = nullptr;
+  CutinSuccessLayer* cutinSuccessLayer = nullptr;
+  LevelUpLayer* levelUpLayer = nullptr;
+  DeathSuddenlyLayer* deathSuddenlyLayer = nullptr;
   engine::RefPtr<FoodModel> currentFood;
   engine::RefPtr<Turtle> turtle;
   bool isPaused = false;
