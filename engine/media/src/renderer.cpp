@@ -82,8 +82,10 @@ std::unique_ptr<Renderer> Renderer::createForWindow(SDL_Window* window, bool vsy
     return nullptr;
   }
   SDL_RendererInfo info;
-  if (SDL_GetRendererInfo(r->renderer_, &info) == 0)
+  if (SDL_GetRendererInfo(r->renderer_, &info) == 0) {
     r->accelerated_ = (info.flags & SDL_RENDERER_ACCELERATED) != 0;
+    r->software_ = info.name && std::strcmp(info.name, "software") == 0;
+  }
   r->window_ = window;
   r->generation_ = ++gGeneration;
   r->design_ = Director::instance().getWinSize();
@@ -109,6 +111,7 @@ std::unique_ptr<Renderer> Renderer::createHeadless(int width, int height) {
     logf(LogLevel::Error, "render", "software renderer: %s", SDL_GetError());
     return nullptr;
   }
+  r->software_ = true;
   r->generation_ = ++gGeneration;
   r->design_ = Director::instance().getWinSize();
   gCurrent = r.get();
@@ -288,54 +291,227 @@ void Renderer::popTarget() {
   applyClip();
 }
 
+void Renderer::setFastPaths(bool on) {
+  flush();
+  fastPaths_ = on;
+}
+
 void Renderer::drawTriangles(Ref* texture, const Vertex* vertices, std::size_t count, BlendMode mode) {
   if (count < 3) return;
   if (!clips_.empty() && (clips_.back().size.width <= 0 || clips_.back().size.height <= 0)) return;
-  if (batchCount_ > 0 && (texture != batchTexture_ || mode != batchMode_)) flush();
+  if (!batchRuns_.empty() && (texture != batchTexture_ || mode != batchMode_)) flush();
   batchTexture_ = texture;
   batchMode_ = mode;
   count -= count % 3;
+  // The copy path needs the texture's size in texels to turn coordinates into a source rectangle.
+  float texW = 0, texH = 0;
+  bool copies = software_ && fastPaths_;
+  if (copies && texture) {
+    if (auto* t = dynamic_cast<Texture*>(texture)) {
+      texW = static_cast<float>(t->getPixelsWide()), texH = static_cast<float>(t->getPixelsHigh());
+    } else if (auto* rt = dynamic_cast<RenderTexture*>(texture)) {
+      texW = static_cast<float>(rt->getPixelsWide()), texH = static_cast<float>(rt->getPixelsHigh());
+    }
+    copies = texW > 0 && texH > 0;
+  }
+  for (std::size_t i = 0; i < count;) {
+    if (copies && i + 6 <= count && appendCopy(vertices + i, texW, texH)) {
+      i += 6;
+    } else {
+      appendTriangle(vertices + i);
+      i += 3;
+    }
+  }
+}
+
+void Renderer::appendTriangle(const Vertex* v) {
+  if (batchRuns_.empty() || batchRuns_.back().copy) {
+    batchRuns_.push_back(Run{false, true, static_cast<uint32_t>(batchCount_), 0});
+  }
+  Run& run = batchRuns_.back();
   const float s = map_.scale, ox = map_.offsetX, oy = map_.offsetY, dh = map_.designHeight;
-  for (std::size_t i = 0; i < count; ++i) {
-    const Vertex& v = vertices[i];
-    batchXY_.push_back(ox + v.position.x * s);
-    batchXY_.push_back(oy + (dh - v.position.y) * s);
+  for (int i = 0; i < 3; ++i) {
+    batchXY_.push_back(ox + v[i].position.x * s);
+    batchXY_.push_back(oy + (dh - v[i].position.y) * s);
     uint32_t c;
-    const uint8_t bytes[4] = {v.color.r, v.color.g, v.color.b, v.color.a};
+    const uint8_t bytes[4] = {v[i].color.r, v[i].color.g, v[i].color.b, v[i].color.a};
     std::memcpy(&c, bytes, 4);
     batchColors_.push_back(c);
-    batchUV_.push_back(v.uv.x);
-    batchUV_.push_back(v.uv.y);
+    batchUV_.push_back(v[i].uv.x);
+    batchUV_.push_back(v[i].uv.y);
+    run.opaque = run.opaque && v[i].color.a == 255;
   }
-  batchCount_ += count;
+  run.count += 3;
+  batchCount_ += 3;
+}
+
+namespace {
+bool sameVertex(const Vertex& a, const Vertex& b) {
+  return a.position.x == b.position.x && a.position.y == b.position.y && a.uv.x == b.uv.x && a.uv.y == b.uv.y &&
+         a.color.r == b.color.r && a.color.g == b.color.g && a.color.b == b.color.b && a.color.a == b.color.a;
+}
+bool sameColor(Color4B a, Color4B b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+
+// A texel coordinate that is a whole number (within float noise), else -1.
+int wholeTexel(float t) {
+  float r = std::round(t);
+  return std::fabs(t - r) < 0.01f ? static_cast<int>(r) : -1;
+}
+}  // namespace
+
+// Two triangles (a b c)(a c d) whose corners make an axis-aligned pixel rectangle, with the
+// texture's u following x and v following y (no quarter turn) and one colour, become one copy.
+// Anything else stays triangles.
+bool Renderer::appendCopy(const Vertex* v, float texW, float texH) {
+  if (!sameVertex(v[3], v[0]) || !sameVertex(v[4], v[2])) return false;
+  const Vertex* corner[4] = {&v[0], &v[1], &v[2], &v[5]};
+  const Color4B color = v[0].color;
+  for (const Vertex* c : corner) {
+    if (!sameColor(c->color, color)) return false;
+  }
+  const float s = map_.scale, ox = map_.offsetX, oy = map_.offsetY, dh = map_.designHeight;
+  float px[4], py[4];
+  for (int i = 0; i < 4; ++i) {
+    px[i] = ox + corner[i]->position.x * s;
+    py[i] = oy + (dh - corner[i]->position.y) * s;
+  }
+  const float x0 = std::min({px[0], px[1], px[2], px[3]}), x1 = std::max({px[0], px[1], px[2], px[3]});
+  const float y0 = std::min({py[0], py[1], py[2], py[3]}), y1 = std::max({py[0], py[1], py[2], py[3]});
+  // Far outside the output the pixel arithmetic below would overflow; leave those to geometry.
+  if (x0 < -1e6f || y0 < -1e6f || x1 > 1e6f || y1 > 1e6f) return false;
+  constexpr float kEps = 1e-3f;
+  int side[4];  // bit 0: right edge, bit 1: bottom edge (pixel y grows downwards)
+  int seen = 0;
+  for (int i = 0; i < 4; ++i) {
+    int sx = std::fabs(px[i] - x0) <= kEps ? 0 : std::fabs(px[i] - x1) <= kEps ? 1 : -1;
+    int sy = std::fabs(py[i] - y0) <= kEps ? 0 : std::fabs(py[i] - y1) <= kEps ? 2 : -1;
+    if (sx < 0 || sy < 0) return false;
+    side[i] = sx | sy;
+    seen |= 1 << side[i];
+  }
+  // All four corners, and the shared edge (a c) is a diagonal, so the triangles tile the rectangle.
+  if (seen != 0xF || (side[0] ^ side[2]) != 3) return false;
+
+  QuadCopy q{};
+  q.flip = SDL_FLIP_NONE;
+  if (batchTexture_) {
+    float uL = -1, uR = -1, vT = -1, vB = -1;
+    for (int i = 0; i < 4; ++i) {
+      float& u = (side[i] & 1) ? uR : uL;
+      float& w = (side[i] & 2) ? vB : vT;
+      if (u < 0) u = corner[i]->uv.x;
+      if (w < 0) w = corner[i]->uv.y;
+      if (std::fabs(u - corner[i]->uv.x) * texW > 0.01f || std::fabs(w - corner[i]->uv.y) * texH > 0.01f)
+        return false;
+    }
+    const int sx0 = wholeTexel(std::min(uL, uR) * texW), sx1 = wholeTexel(std::max(uL, uR) * texW);
+    const int sy0 = wholeTexel(std::min(vT, vB) * texH), sy1 = wholeTexel(std::max(vT, vB) * texH);
+    if (sx0 < 0 || sy0 < 0 || sx1 <= sx0 || sy1 <= sy0 || sx1 > texW || sy1 > texH) return false;
+    q.sx = sx0, q.sy = sy0, q.sw = sx1 - sx0, q.sh = sy1 - sy0;
+    if (uL > uR) q.flip |= SDL_FLIP_HORIZONTAL;
+    if (vT > vB) q.flip |= SDL_FLIP_VERTICAL;
+  }
+  // The triangle rasteriser covers the pixels between the truncated edges; so does this.
+  const float ix0 = std::trunc(x0), ix1 = std::trunc(x1), iy0 = std::trunc(y0), iy1 = std::trunc(y1);
+  if (ix1 <= ix0 || iy1 <= iy0) return true;  // covers no pixel, as the triangles would not
+  q.x = ix0, q.y = iy0, q.w = ix1 - ix0, q.h = iy1 - iy0;
+  const uint8_t bytes[4] = {color.r, color.g, color.b, color.a};
+  std::memcpy(&q.color, bytes, 4);
+  if (batchRuns_.empty() || !batchRuns_.back().copy) {
+    batchRuns_.push_back(Run{true, false, static_cast<uint32_t>(batchCopies_.size()), 0});
+  }
+  batchCopies_.push_back(q);
+  ++batchRuns_.back().count;
+  return true;
 }
 
 void Renderer::flush() {
-  if (batchCount_ == 0) return;
+  if (batchRuns_.empty()) {
+    batchTexture_ = nullptr;
+    return;
+  }
   SDL_Texture* tex = nullptr;
+  bool opaqueTexture = false;
   if (batchTexture_) {
     if (auto* t = dynamic_cast<Texture*>(batchTexture_)) {
       tex = t->sdlTexture(*this);
+      opaqueTexture = t->isOpaque();
     } else if (auto* rt = dynamic_cast<RenderTexture*>(batchTexture_)) {
       tex = rt->sdlTarget();
     }
   }
-  SDL_BlendMode blend = batchMode_ == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
-  if (tex) {
-    SDL_SetTextureBlendMode(tex, blend);
-  } else {
-    SDL_SetRenderDrawBlendMode(renderer_, blend);
-  }
+  const SDL_BlendMode blend = batchMode_ == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+  // Blending an opaque picture at full opacity gives the picture itself; skipping it halves the
+  // rasteriser's work (full-screen backgrounds).
+  const bool canSkipBlend = batchMode_ == BlendMode::Alpha && (opaqueTexture || !batchTexture_);
+  if (tex && software_) SDL_SetTextureScaleMode(tex, SDL_ScaleModeNearest);  // as its triangles sample
+  SDL_BlendMode current = SDL_BLENDMODE_INVALID;
+  auto setBlend = [&](SDL_BlendMode b) {
+    if (b == current) return;
+    current = b;
+    if (tex) {
+      SDL_SetTextureBlendMode(tex, b);
+    } else {
+      SDL_SetRenderDrawBlendMode(renderer_, b);
+    }
+  };
+  uint32_t mod = 0xFFFFFFFFu;  // the texture's colour and alpha modulation, as SDL_Color bytes
+  auto setMod = [&](uint32_t c) {
+    if (c == mod) return;
+    mod = c;
+    uint8_t b[4];
+    std::memcpy(b, &c, 4);
+    SDL_SetTextureColorMod(tex, b[0], b[1], b[2]);
+    SDL_SetTextureAlphaMod(tex, b[3]);
+  };
   if (!batchTexture_ || tex) {
-    SDL_RenderGeometryRaw(renderer_, tex, batchXY_.data(), 2 * sizeof(float),
-                          reinterpret_cast<const SDL_Color*>(batchColors_.data()), sizeof(uint32_t),
-                          tex ? batchUV_.data() : nullptr, 2 * sizeof(float), static_cast<int>(batchCount_),
-                          nullptr, 0, 0);
+    for (const Run& run : batchRuns_) {
+      if (!run.copy) {
+        setBlend(canSkipBlend && run.opaque ? SDL_BLENDMODE_NONE : blend);
+        if (tex) setMod(0xFFFFFFFFu);
+        const std::size_t f = run.first;
+        SDL_RenderGeometryRaw(renderer_, tex, batchXY_.data() + 2 * f, 2 * sizeof(float),
+                              reinterpret_cast<const SDL_Color*>(batchColors_.data() + f), sizeof(uint32_t),
+                              tex ? batchUV_.data() + 2 * f : nullptr, 2 * sizeof(float),
+                              static_cast<int>(run.count), nullptr, 0, 0);
+        continue;
+      }
+      for (uint32_t k = run.first; k < run.first + run.count; ++k) {
+        const QuadCopy& q = batchCopies_[k];
+        const SDL_FRect dst{q.x, q.y, q.w, q.h};
+        const bool opaque = (q.color >> 24) == 255;  // SDL_Color bytes: alpha is the last
+        if (tex) {
+          // A flipped copy without blending takes a slow masked path in SDL; keep it blended.
+          setBlend(canSkipBlend && opaque && q.flip == SDL_FLIP_NONE ? SDL_BLENDMODE_NONE : blend);
+          setMod(q.color);
+          const SDL_Rect src{q.sx, q.sy, q.sw, q.sh};
+          if (q.flip == SDL_FLIP_NONE) {
+            SDL_RenderCopyF(renderer_, tex, &src, &dst);
+          } else {
+            SDL_RenderCopyExF(renderer_, tex, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(q.flip));
+          }
+        } else {
+          setBlend(canSkipBlend && opaque ? SDL_BLENDMODE_NONE : blend);
+          uint8_t b[4];
+          std::memcpy(b, &q.color, 4);
+          SDL_SetRenderDrawColor(renderer_, b[0], b[1], b[2], b[3]);
+          SDL_RenderFillRectF(renderer_, &dst);
+        }
+        ++quadCopies_;
+      }
+    }
+    // Leave the texture as others expect it (plain blending, no modulation).
+    if (tex) {
+      setMod(0xFFFFFFFFu);
+      setBlend(blend);
+    }
     ++drawCalls_;
   }
   batchXY_.clear();
   batchColors_.clear();
   batchUV_.clear();
+  batchCopies_.clear();
+  batchRuns_.clear();
   batchCount_ = 0;
   batchTexture_ = nullptr;
 }

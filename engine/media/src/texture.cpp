@@ -76,6 +76,7 @@ bool Texture::adopt(SDL_Surface* surface) {
   surface_ = surface;
   width_ = surface->w;
   height_ = surface->h;
+  scanOpacity();
   if (gpu_ && uploadIsLive(gpuGeneration_)) SDL_DestroyTexture(gpu_);
   gpu_ = nullptr;
   gpuGeneration_ = 0;
@@ -107,8 +108,23 @@ void Texture::updatePixels(const uint8_t* rgba) {
     std::memcpy(static_cast<uint8_t*>(surface_->pixels) + y * surface_->pitch,
                 rgba + static_cast<std::size_t>(y) * width_ * 4, static_cast<std::size_t>(width_) * 4);
   }
+  scanOpacity();
   if (gpu_ && uploadIsLive(gpuGeneration_))
     SDL_UpdateTexture(gpu_, nullptr, surface_->pixels, surface_->pitch);
+}
+
+void Texture::scanOpacity() {
+  // Once per load: the renderer skips blending for opaque pictures drawn at full opacity.
+  opaque_ = surface_ != nullptr;
+  for (int y = 0; opaque_ && y < height_; ++y) {
+    const uint8_t* row = static_cast<const uint8_t*>(surface_->pixels) + y * surface_->pitch;
+    for (int x = 0; x < width_; ++x) {
+      if (row[x * 4 + 3] != 255) {
+        opaque_ = false;
+        break;
+      }
+    }
+  }
 }
 
 SDL_Texture* Texture::sdlTexture(Renderer& renderer) {

@@ -19,8 +19,11 @@ class Node;
 
 /// Draws the node tree through SDL_RenderGeometry. Design units (origin bottom left, y up) are
 /// fitted whole into the output (uniform scale, centred, black borders). Consecutive triangles of
-/// one texture and blend mode are batched into one SDL call. One renderer is "current" at a time
-/// (the last one created); textures upload to it on first use.
+/// one texture and blend mode are batched and sent together by flush. On SDL's software renderer
+/// quads that are axis-aligned rectangles of one colour go as copies (SDL_RenderCopy with colour
+/// and alpha modulation, flips, or a filled rectangle), which it draws many times faster than
+/// triangles; opaque pictures at full opacity are drawn without blending. One renderer is
+/// "current" at a time (the last one created); textures upload to it on first use.
 class Renderer : public DrawContext {
  public:
   /// A renderer for `window`: accelerated (with vsync when `vsync`) when the system has one,
@@ -88,9 +91,16 @@ class Renderer : public DrawContext {
   SDL_Renderer* sdl() const { return renderer_; }
   /// Incremented for every renderer made; textures compare it to know their upload is stale.
   uint64_t generation() const { return generation_; }
-  /// SDL calls made by flush since the last resetStats (benchmarks, batching tests).
+  /// Batches sent by flush (one per run of one texture and blend mode) since the last resetStats
+  /// (benchmarks, batching tests).
   std::size_t drawCalls() const { return drawCalls_; }
-  void resetStats() { drawCalls_ = 0; }
+  /// Quads of those batches that went as copies or filled rectangles rather than triangles.
+  std::size_t quadCopies() const { return quadCopies_; }
+  void resetStats() { drawCalls_ = quadCopies_ = 0; }
+  /// Turns the software renderer's copy path for rectangles on (the default) or off; off sends
+  /// every triangle as geometry (benchmarks and tests compare the two).
+  void setFastPaths(bool on);
+  bool fastPaths() const { return fastPaths_; }
 
  private:
   Renderer() = default;
@@ -98,8 +108,23 @@ class Renderer : public DrawContext {
     float scale = 1, offsetX = 0, offsetY = 0, designHeight = 1136;
   };
   struct TargetState;
+  // One axis-aligned quad sent as a copy: destination in whole pixels, source in texels.
+  struct QuadCopy {
+    float x, y, w, h;
+    int sx, sy, sw, sh;
+    uint32_t color;  // SDL_Color bytes
+    uint8_t flip;    // SDL_RendererFlip bits
+  };
+  // A stretch of the batch: triangles (vertex indices) or copies (indices into batchCopies_).
+  struct Run {
+    bool copy;
+    bool opaque;  // triangles only: every vertex at alpha 255
+    uint32_t first, count;
+  };
   void updateMapping();
   void applyClip();
+  bool appendCopy(const Vertex* v, float texW, float texH);
+  void appendTriangle(const Vertex* v);
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
@@ -118,7 +143,12 @@ class Renderer : public DrawContext {
   std::vector<uint32_t> batchColors_;  // SDL_Color bytes
   std::vector<float> batchUV_;
   std::size_t batchCount_ = 0;
+  std::vector<QuadCopy> batchCopies_;
+  std::vector<Run> batchRuns_;
   std::size_t drawCalls_ = 0;
+  std::size_t quadCopies_ = 0;
+  bool software_ = false;   // SDL's software renderer: copies are its fast path
+  bool fastPaths_ = true;
 };
 
 }  // namespace engine

@@ -42,6 +42,8 @@ class Texture : public Ref {
   Color4B pixelAt(int x, int y) const;
   /// Replaces the pixels with RGBA bytes of the same size (render targets refresh their copy).
   void updatePixels(const uint8_t* rgba);
+  /// True when every texel's alpha is 255 (kept up to date by loads and updatePixels).
+  bool isOpaque() const { return opaque_; }
 
   /// Backend: the SDL texture on `renderer`, uploading when needed (null on failure).
   SDL_Texture* sdlTexture(Renderer& renderer);
@@ -49,10 +51,12 @@ class Texture : public Ref {
  private:
   Texture() = default;
   bool adopt(SDL_Surface* surface);
+  void scanOpacity();
   SDL_Surface* surface_ = nullptr;  // RGBA32, owned
   SDL_Texture* gpu_ = nullptr;
   uint64_t gpuGeneration_ = 0;
   int width_ = 0, height_ = 0;
+  bool opaque_ = false;
   std::string name_, path_;
 };
 

@@ -1,0 +1,295 @@
+// The software renderer's copy path for rectangles against its triangle path: the same scene is
+// drawn both ways and compared pixel by pixel, and sampled against the colours it must show.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+#include "engine/layer.h"
+#include "engine/scene.h"
+#include "engine/scroll_view.h"
+#include "media_fixture.h"
+
+using namespace engine;
+using mediatest::kBlack;
+using mediatest::kBlue;
+using mediatest::kGreen;
+using mediatest::kRed;
+using mediatest::kWhite;
+using mediatest::kYellow;
+
+namespace {
+
+class RendererFastPath : public mediatest::MediaTest {
+ protected:
+  struct Frame {
+    std::vector<uint8_t> rgba;
+    int width = 0, height = 0;
+    std::size_t copies = 0;
+  };
+
+  Frame draw(bool fast) {
+    renderer_->setFastPaths(fast);
+    renderer_->resetStats();
+    frame();
+    Frame f;
+    f.copies = renderer_->quadCopies();
+    EXPECT_TRUE(renderer_->readPixels(f.rgba, f.width, f.height));
+    return f;
+  }
+
+  /// Pixels whose colour differs by more than `tolerance` in some channel.
+  static std::size_t differing(const Frame& a, const Frame& b, int tolerance = 3) {
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < a.rgba.size(); i += 4) {
+      for (int c = 0; c < 4; ++c) {
+        if (std::abs(a.rgba[i + c] - b.rgba[i + c]) > tolerance) {
+          ++n;
+          break;
+        }
+      }
+    }
+    return n;
+  }
+
+  // A 40 x 40 quadrant picture: red top left, green top right, blue bottom left, yellow bottom right.
+  Sprite* quadrantSprite(float x, float y) {
+    Sprite* s = Sprite::createWithTexture(texture(mediatest::quadrants(40, 40), 40, 40));
+    s->setPosition(x, y);
+    return s;
+  }
+};
+
+struct Case {
+  const char* name;
+  std::function<void(Scene*, Sprite*)> setup;  // the sprite is a quadrant picture at (100, 100)
+  bool copied;                                  // the sprite goes through the copy path
+  std::vector<std::pair<Vec2, Color4B>> samples;
+};
+
+TEST_F(RendererFastPath, CopiesDrawWhatTrianglesDraw) {
+  const Color4B grey(100, 100, 100, 255);
+  const std::vector<Case> cases = {
+      {"plain", [](Scene*, Sprite*) {}, true, {{{90, 110}, kRed}, {{110, 90}, kYellow}, {{125, 100}, kBlack}}},
+      {"flip x",
+       [](Scene*, Sprite* s) { s->setFlipX(true); },
+       true,
+       {{{90, 110}, kGreen}, {{110, 110}, kRed}, {{90, 90}, kYellow}}},
+      {"flip y", [](Scene*, Sprite* s) { s->setFlipY(true); }, true, {{{90, 110}, kBlue}, {{110, 90}, kGreen}}},
+      {"flip both",
+       [](Scene*, Sprite* s) { s->setFlipX(true), s->setFlipY(true); },
+       true,
+       {{{90, 110}, kYellow}, {{110, 90}, kRed}}},
+      {"mirrored by a negative scale",
+       [](Scene*, Sprite* s) { s->setScaleX(-1); },
+       true,
+       {{{90, 110}, kGreen}, {{110, 110}, kRed}}},
+      {"scaled up by 1.7 at a fractional position",
+       [](Scene*, Sprite* s) { s->setScale(1.7f), s->setPosition(100.3f, 100.6f); },
+       true,
+       {{{75, 125}, kRed}, {{125, 75}, kYellow}, {{125, 125}, kGreen}, {{137, 100}, kBlack}}},
+      {"scaled down by 0.45",
+       [](Scene*, Sprite* s) { s->setScale(0.45f); },
+       true,
+       {{{95, 105}, kRed}, {{105, 95}, kYellow}, {{112, 100}, kBlack}}},
+      {"tinted",
+       [](Scene*, Sprite* s) { s->setColor(Color3B(255, 128, 0)); },
+       true,
+       {{{90, 110}, Color4B(255, 0, 0, 255)}, {{110, 110}, Color4B(0, 128, 0, 255)}, {{90, 90}, kBlack}}},
+      {"half transparent over grey",
+       [grey](Scene* scene, Sprite* s) {
+         scene->addChild(LayerColor::create(grey), -1);
+         s->setOpacity(128);
+       },
+       true,
+       {{{90, 110}, Color4B(178, 50, 50, 255)}, {{110, 90}, Color4B(178, 178, 50, 255)}, {{300, 300}, grey}}},
+      {"tinted, half transparent and flipped over a half-transparent layer",
+       [](Scene* scene, Sprite* s) {
+         scene->addChild(LayerColor::create(Color4B(0, 0, 255, 128)), -1);
+         s->setColor(Color3B(255, 255, 0)), s->setOpacity(128), s->setFlipX(true);
+       },
+       true,
+       {{{110, 110}, Color4B(128, 0, 64, 255)}, {{300, 300}, Color4B(0, 0, 128, 255)}}},
+      {"additive",
+       [grey](Scene* scene, Sprite* s) {
+         scene->addChild(LayerColor::create(grey), -1);
+         s->setBlendMode(BlendMode::Additive);
+       },
+       true,
+       {{{90, 110}, Color4B(255, 100, 100, 255)}, {{90, 90}, Color4B(100, 100, 255, 255)}}},
+      {"rotated 30 degrees stays triangles",
+       [](Scene*, Sprite* s) { s->setRotation(30); },
+       false,
+       {{{100, 118}, kRed}, {{118, 100}, kGreen}, {{80, 80}, kBlack}}},
+      {"a quarter turn stays triangles",
+       [](Scene*, Sprite* s) { s->setRotation(90); },
+       false,
+       {{{110, 110}, kRed}, {{110, 90}, kGreen}, {{90, 90}, kYellow}}},
+      {"partly off the left and bottom edges",
+       [](Scene*, Sprite* s) { s->setPosition(7.5f, 4.25f); },
+       true,
+       {{{10, 20}, kGreen}, {{2, 20}, kRed}, {{12, 1}, kYellow}, {{30, 20}, kBlack}}},
+      {"partly off the right and top edges, scaled",
+       [](Scene*, Sprite* s) { s->setScale(2), s->setPosition(630, 1130); },
+       true,
+       {{{620, 1132}, kRed}, {{636, 1125}, kYellow}, {{595, 1120}, kBlue}, {{585, 1120}, kBlack}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Director::instance().reset();
+    Scene* scene = Scene::create();
+    Sprite* s = quadrantSprite(100, 100);
+    scene->addChild(s);
+    c.setup(scene, s);
+    show(scene);
+    Frame slow = draw(false);
+    EXPECT_EQ(slow.copies, 0u);
+    Frame fast = draw(true);
+    for (const auto& [p, colour] : c.samples) {
+      EXPECT_TRUE(colorNear(at(p.x, p.y), colour)) << "at " << p.x << "," << p.y;
+    }
+    // A background layer is one more copy.
+    const std::size_t layers = scene->getChildrenCount() - 1;
+    EXPECT_EQ(fast.copies, layers + (c.copied ? 1 : 0));
+    // The triangle rasteriser repeats or skips a texel now and then where the copy maps texels
+    // exactly, so a quadrant edge may move by a pixel: a couple of rows and columns at most.
+    const float size = 40 * std::max(1.0f, std::fabs(s->getScaleX()));
+    EXPECT_LE(differing(slow, fast), static_cast<std::size_t>(2 * (size + size)));
+  }
+}
+
+TEST_F(RendererFastPath, OpaqueBackgroundsAndTranslucentPicturesBlendAlike) {
+  // An opaque full-screen picture is copied without blending; a half-transparent picture over it
+  // still blends; a picture with a transparent hole keeps what is under the hole.
+  Texture* bg = texture(mediatest::solid(640, 1136, Color4B(40, 80, 120, 255)), 640, 1136, "bg");
+  ASSERT_TRUE(bg->isOpaque());
+  std::vector<uint8_t> holed = mediatest::solid(60, 60, kWhite);
+  for (int y = 20; y < 40; ++y)
+    for (int x = 20; x < 40; ++x) holed[(y * 60 + x) * 4 + 3] = 0;
+  Texture* ring = texture(holed, 60, 60, "ring");
+  EXPECT_FALSE(ring->isOpaque());
+  Texture* glass = texture(mediatest::solid(60, 60, Color4B(255, 0, 0, 128)), 60, 60, "glass");
+
+  Scene* scene = Scene::create();
+  Sprite* back = Sprite::createWithTexture(bg);
+  back->setPosition(320, 568);
+  scene->addChild(back);
+  Sprite* r = Sprite::createWithTexture(ring);
+  r->setPosition(200, 200);
+  scene->addChild(r);
+  Sprite* g = Sprite::createWithTexture(glass);
+  g->setPosition(400, 200);
+  scene->addChild(g);
+  Sprite* faded = Sprite::createWithTexture(bg, Rect(0, 0, 60, 60));
+  faded->setOpacity(64);
+  faded->setPosition(300, 600);
+  scene->addChild(faded);
+  show(scene);
+  Frame slow = draw(false);
+  Frame fast = draw(true);
+  EXPECT_EQ(fast.copies, 4u);
+  EXPECT_LE(differing(slow, fast), 2u * (20 + 20));  // the edges of the hole, as above
+  EXPECT_TRUE(colorNear(at(320, 900), Color4B(40, 80, 120, 255)));
+  EXPECT_TRUE(colorNear(at(180, 180), kWhite));
+  EXPECT_TRUE(colorNear(at(200, 200), Color4B(40, 80, 120, 255)));  // through the hole
+  EXPECT_TRUE(colorNear(at(400, 200), Color4B(148, 40, 60, 255)));
+  EXPECT_TRUE(colorNear(at(300, 600), Color4B(40, 80, 120, 255)));  // itself over itself
+}
+
+TEST_F(RendererFastPath, LetterboxedOutputKeepsTheBordersBlackAndScalesAlike) {
+  for (auto [w, h] : {std::pair{500, 1136}, std::pair{640, 1300}, std::pair{333, 480}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    Director::instance().reset();
+    makeRenderer(w, h);
+    Scene* scene = Scene::create();
+    scene->addChild(LayerColor::create(Color4B(90, 90, 90, 255)));
+    Sprite* s = quadrantSprite(100, 100);
+    s->setScale(3);
+    scene->addChild(s);
+    Sprite* edge = quadrantSprite(630, 10);  // reaches past the design screen's right edge
+    scene->addChild(edge);
+    show(scene);
+    Frame slow = draw(false);
+    Frame fast = draw(true);
+    EXPECT_EQ(fast.copies, 3u);
+    const float scale = renderer_->designToPixels({1, 0}).x - renderer_->designToPixels({0, 0}).x;
+    EXPECT_LE(differing(slow, fast), static_cast<std::size_t>(3 * 2 * (120 + 40) * scale));
+    int vx = 0, vy = 0, vw = 0, vh = 0;
+    renderer_->getViewport(vx, vy, vw, vh);
+    ASSERT_TRUE(vx > 0 || vy > 0);
+    // Borders: outside the viewport nothing is drawn, not even the sprite poking past the
+    // design screen's right and bottom edges.
+    if (vx > 0) {
+      EXPECT_TRUE(colorNear(renderer_->pixelAt(vx - 1, h / 2), kBlack));
+      EXPECT_TRUE(colorNear(renderer_->pixelAt(vx + vw, vy + vh - 3), kBlack));
+    }
+    if (vy > 0) {
+      EXPECT_TRUE(colorNear(renderer_->pixelAt(w / 2, vy - 1), kBlack));
+      EXPECT_TRUE(colorNear(renderer_->pixelAt(static_cast<int>(renderer_->designToPixels({636, 0}).x), vy + vh),
+                            kBlack));
+    }
+    EXPECT_TRUE(colorNear(at(636, 3), kYellow));
+    EXPECT_TRUE(colorNear(at(70, 130), kRed));
+    EXPECT_TRUE(colorNear(at(130, 70), kYellow));
+    EXPECT_TRUE(colorNear(at(300, 700), Color4B(90, 90, 90, 255)));
+  }
+}
+
+TEST_F(RendererFastPath, ClippedScrollViewCopiesStayInsideTheClip) {
+  Scene* scene = Scene::create();
+  Node* content = Node::create();
+  content->setContentSize(Size(200, 400));
+  Sprite* s = quadrantSprite(0, 0);
+  s->setAnchorPoint({0, 0});
+  s->setScale(2);
+  s->setPosition(-20, 180);  // pokes out of the view's left side
+  content->addChild(s);
+  ScrollView* view = ScrollView::create(Size(200, 200), content);
+  view->setPosition(100, 100);
+  view->setContentOffset(Vec2(0, -200), false);
+  scene->addChild(view);
+  show(scene);
+  Frame slow = draw(false);
+  Frame fast = draw(true);
+  EXPECT_EQ(fast.copies, 1u);
+  EXPECT_LE(differing(slow, fast), 2u * (80 + 80));
+  EXPECT_TRUE(colorNear(at(95, 130), kBlack));   // left of the view: clipped away
+  EXPECT_TRUE(colorNear(at(105, 130), kRed));    // red quadrant, inside the view
+  EXPECT_TRUE(colorNear(at(130, 90), kBlack));   // below the view
+  EXPECT_TRUE(colorNear(at(110, 105), kBlue));
+}
+
+TEST_F(RendererFastPath, MixedBatchesKeepTheirDrawingOrder) {
+  // One texture: an upright sprite, a turned one over it, an upright one over that. The batch
+  // holds copies and triangles; each must land over the one before.
+  Texture* t = texture(mediatest::quadrants(40, 40), 40, 40);
+  Texture* white = texture(mediatest::solid(40, 40, kWhite), 40, 40, "white");
+  Scene* scene = Scene::create();
+  SpriteBatchNode* batch = SpriteBatchNode::createWithTexture(t);
+  auto add = [&](Texture* tex, float x, float rotation, Color3B colour) {
+    Sprite* s = Sprite::createWithTexture(tex);
+    s->setPosition(x, 300);
+    s->setRotation(rotation);
+    s->setColor(colour);
+    batch->addChild(s);
+  };
+  add(t, 100, 0, Color3B(255, 255, 255));
+  add(t, 120, 45, Color3B(0, 0, 0));
+  add(t, 140, 0, Color3B(255, 255, 255));
+  add(white, 400, 0, Color3B(0, 255, 0));  // another texture: its own batch
+  scene->addChild(batch);
+  show(scene);
+  Frame slow = draw(false);
+  renderer_->resetStats();
+  Frame fast = draw(true);
+  EXPECT_EQ(renderer_->drawCalls(), 2u);  // one batch per texture, however it is sent
+  EXPECT_EQ(fast.copies, 3u);
+  EXPECT_LE(differing(slow, fast), 3u * 2u * (40 + 40));
+  EXPECT_TRUE(colorNear(at(85, 315), kRed));     // first sprite, left of the turned one
+  EXPECT_TRUE(colorNear(at(112, 300), kBlack));  // the black turned one over it
+  EXPECT_TRUE(colorNear(at(128, 310), kRed));    // the last one over the turned one
+  EXPECT_TRUE(colorNear(at(400, 300), kGreen));
+}
+
+}  // namespace
