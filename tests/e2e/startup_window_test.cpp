@@ -69,15 +69,15 @@ TEST(StartupWindow, MakeRunOpensTheGameAndRealClicksSkipTheStory) {
       // headless runs keep the leak check.
       << "export ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\"\n"
       << "bash '" << TOLPI_SOURCE_DIR << "/scripts/run.sh' '" << build.string()
-      << "' --data-dir data --seconds 14 --dump-tree home.json --screenshot home.png 2>game.log &\n"
+      << "' --data-dir data --seconds 24 --dump-tree home.json --screenshot home.png 2>game.log &\n"
       << "P=$!\n"
       << "W=$(xdotool search --sync --name '^Tolpi$' | head -1)\n"
       << "xdotool windowsize --sync $W 800 600 || xdotool windowsize $W 800 600\n"
-      << "sleep 5\n"
+      << "sleep 4\n"
       // The view is 338 x 600 at x 231; "skip" at design (540, 160) is at window (516, 516).
-      // Clicked a few times: the splash may still be up on a slow machine, and clicks on the
-      // fade or the home screen's sand change nothing.
-      << "for i in 1 2 3 4 5 6; do xdotool mousemove --window $W 516 516 click 1; sleep 0.5; done\n"
+      // Clicked for a while: on a loaded machine simulated time runs behind real time and the
+      // splash may still be up; clicks on the fade or the home screen's sand change nothing.
+      << "for i in $(seq 24); do xdotool mousemove --window $W 516 516 click 1; sleep 0.5; done\n"
       << "wait $P\n";
   const int code = run({"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", "/bin/sh", "drive.sh"},
                        dir, dir / "xvfb.txt");
