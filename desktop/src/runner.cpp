@@ -129,11 +129,15 @@ class Runner : public ScriptTarget {
   void handleWindowEvent(const SDL_WindowEvent& e);
   void enterBackground();
   void enterForeground();
+  /// SDL lost the drawing surface's contents: a new renderer when the device was reset, then the
+  /// game's renderer entry again (its reload branch).
+  void surfaceReset(bool device, bool& quit);
   /// A window point (mouse or finger) in design units, or nullopt in the borders when `clamp` is off.
   std::optional<engine::Vec2> toDesign(float wx, float wy, bool clamp) const;
   int fingerId(SDL_FingerID finger, bool create);
 
   Options opt_;
+  engine::Application::Factory surfaceEntry_;
   std::unique_ptr<ScriptPlayer> script_;
   SimulatedClock* simClock_ = nullptr;
   ShiftedSystemClock* shiftedClock_ = nullptr;
@@ -309,6 +313,7 @@ int Runner::run(const engine::Application::Factory& factory) {
   auto& director = engine::Director::instance();
   director.setDesignSize(engine::Director::kDesignSize);
   renderer_->setDesignSize(engine::Director::kDesignSize);
+  surfaceEntry_ = factory;
   engine::Application* app = factory();
   if (!app) {
     complain("the application could not be made");
@@ -472,7 +477,9 @@ int Runner::loopWindow() {
 
 int Runner::finish() {
   int rc = kExitOk;
-  if (!opt_.screenshotPath.empty()) {
+  if (!renderer_) {
+    rc = kExitFailure;  // lost with a device reset; nothing left to draw with
+  } else if (!opt_.screenshotPath.empty()) {
     render();
     if (!writeScreenshot(opt_.screenshotPath)) rc = kExitFailure;
   }
@@ -530,12 +537,17 @@ int Runner::fingerId(SDL_FingerID finger, bool create) {
 }
 
 void Runner::handleEvent(const SDL_Event& e, bool& quit) {
+  if (quit && !renderer_) return;  // the renderer was lost for good: the run ends
   switch (e.type) {
     case SDL_QUIT:
       quit = true;
       break;
     case SDL_WINDOWEVENT:
       handleWindowEvent(e.window);
+      break;
+    case SDL_RENDER_DEVICE_RESET:
+    case SDL_RENDER_TARGETS_RESET:
+      surfaceReset(e.type == SDL_RENDER_DEVICE_RESET, quit);
       break;
     case SDL_MOUSEBUTTONDOWN:
       if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
@@ -661,6 +673,27 @@ void Runner::enterForeground() {
   background_ = false;
   engine::logMessage(LogLevel::Info, "desktop", "to the foreground");
   if (auto* app = engine::Application::getInstance()) app->applicationWillEnterForeground();
+}
+
+void Runner::surfaceReset(bool device, bool& quit) {
+  if (device && window_) {
+    // Every SDL texture died with the device. A new renderer makes every texture, label and
+    // render target upload again on its next use.
+    renderer_.reset();
+    renderer_ = engine::Renderer::createForWindow(window_, true);
+    if (!renderer_) {
+      complain("the render device was reset and no new renderer could be made");
+      quit = true;
+      return;
+    }
+    renderer_->setDesignSize(engine::Director::kDesignSize);
+  }
+  engine::logMessage(LogLevel::Info, "desktop",
+                     device ? "render device reset: new renderer" : "render targets reset");
+  // The application exists already, so the entry only reloads; it makes nothing new.
+  if (surfaceEntry_ && surfaceEntry_()) {
+    complain("the application factory made a second application on a surface reset");
+  }
 }
 
 }  // namespace
