@@ -207,8 +207,10 @@ void StatusLayer::resetBonusData() {
 }
 
 void StatusLayer::onExit() {
-  if (isFeeding()) {
-    stopFeeding();
+  stopFeeding();
+  // A feeding still running or cut short by a rank end keeps its rest; a finished one (whose
+  // last step may have overshot) keeps nothing.
+  if (bonusDone_ < bonusTotal_) {
     TolpiManager* tolpi = TolpiManager::getInstance();
     tolpi->setBounusWeight(bonusTotal_ - bonusDone_);
     tolpi->saveBonus();

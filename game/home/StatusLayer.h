@@ -72,7 +72,8 @@ class StatusLayer : public engine::Layer {
   /// True while a feeding runs (its per-frame step is scheduled).
   bool isFeeding() const;
 
-  /// Leaving the screen stops a feeding and keeps what was not fed as pending bonus weight.
+  /// Leaving the screen stops a feeding and keeps what was not fed (of a feeding still running or
+  /// cut short by a rank end) as pending bonus weight, saved.
   void onExit() override;
 
  private:

@@ -198,6 +198,7 @@ TEST_F(StatusBar, ARankEndStopsTheFeedingAndLeavesTheRestPending) {
   TolpiManager* t = TolpiManager::getInstance();
   setStatus(3, 900);  // the life choice at 1000
   t->setBounusWeight(1000);
+  t->saveBonus();  // as the adventure success screen leaves it
   bar->checkBonus();
   step(20);  // 5 a frame: 1000 reached in frame 20
   EXPECT_EQ(delegate_.calls, std::vector<std::string>{"alternateTolpiLife"});
@@ -206,6 +207,10 @@ TEST_F(StatusBar, ARankEndStopsTheFeedingAndLeavesTheRestPending) {
   EXPECT_EQ(t->getBounusWeight(), 900);
   step(5);
   EXPECT_EQ(t->getWeight(), 1000);
+  // Leaving now saves the rest, so a later launch does not feed the whole bonus again.
+  bar->removeFromParent();
+  EXPECT_EQ(GameData::sharedInstance()->getStatusDataFromKey("bonus_num"), 900);
+  EXPECT_EQ(t->getBounusWeight(), 900);
 }
 
 TEST_F(StatusBar, ResetForgetsTheFeeding) {
