@@ -24,7 +24,8 @@ class ShareTextManager : public engine::Node {
   /// five texts are replaced; otherwise all five stay as they were.
   void onHttpRequestCompleted(const engine::HttpResponse& response);
 
-  /// The screenshot text (no placeholder).
+  /// The screenshot text (no placeholder; still filled with ShareTextFormat::fill(text, {}), which
+  /// turns its "%%" into '%').
   std::string getScreenshotShareText() const { return screenshot_; }
   /// The death-result text ("%s" cause name, "%s" weight).
   std::string getDeadShareText() const { return dead_; }

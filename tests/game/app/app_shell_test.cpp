@@ -233,10 +233,18 @@ TEST_F(AppShellTest, BackgroundAndForegroundOnEveryScreen) {
   TolpiManager::getInstance()->setEventPoint(2);
   TolpiManager::getInstance()->saveEventPoint();
   engine::Settings::instance().setInt("last_date", engine::Clock::get().now());
+  // Paid before "NotifBecomeActive", so the screens refresh with the new points.
+  int pointsWhenActive = -1;
+  static int observer;
+  engine::NotificationCenter::instance().addObserver(&observer, "NotifBecomeActive", [&](const auto&) {
+    pointsWhenActive = TolpiManager::getInstance()->getEventPoint();
+  });
   app->applicationDidEnterBackground();
   app_->env().clock().advance(3600);
   app->applicationWillEnterForeground();
   EXPECT_EQ(TolpiManager::getInstance()->getEventPoint(), 3);
+  EXPECT_EQ(pointsWhenActive, 3);
+  engine::NotificationCenter::instance().removeAllObservers(&observer);
 }
 
 TEST_F(AppShellTest, RecreatedSurfaceKeepsTheScreenAndReloadsTextures) {

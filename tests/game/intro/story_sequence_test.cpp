@@ -73,6 +73,12 @@ TEST_F(StorySequenceTest, PlaysThroughToTheHomeScreen) {
   EXPECT_NEAR(egg->getPositionY(), -egg->getContentSize().height, 0.5) << "the egg waits 0.7 s";
   until(2.0);
   EXPECT_GT(egg->getPositionY(), 0);
+  {
+    // Ease-out of rate 1.2: the rise so far is the elapsed fraction to the power 1 / 1.2.
+    const double start = -egg->getContentSize().height;
+    const double fraction = std::pow((2.0 - 0.7) / 2.5, 1.0 / 1.2);
+    EXPECT_NEAR(egg->getPositionY(), start + (526 - start) * fraction, 2.0);
+  }
   shot("story-2.0.png");
   until(3.2 - 1.0 / 60);
   EXPECT_LT(egg->getPositionY(), 526);
