@@ -78,11 +78,27 @@ void BM_HomeStepAndDraw(benchmark::State& state) {
   setUpOnce();
   for (auto _ : state) {
     engine::Director::instance().step();
+    gRenderer->resetStats();
     gRenderer->renderFrame();
   }
+  state.counters["batches"] = static_cast<double>(gRenderer->drawCalls());
+  state.counters["copies"] = static_cast<double>(gRenderer->quadCopies());
   state.SetLabel("step plus a software-rendered 640 x 1136 frame");
 }
 BENCHMARK(BM_HomeStepAndDraw)->Unit(benchmark::kMicrosecond);
+
+// The same frame with the renderer's fast paths off: every quad as blended triangles.
+void BM_HomeStepAndDrawTriangles(benchmark::State& state) {
+  setUpOnce();
+  gRenderer->setFastPaths(false);
+  for (auto _ : state) {
+    engine::Director::instance().step();
+    gRenderer->renderFrame();
+  }
+  gRenderer->setFastPaths(true);
+  state.SetLabel("the same, fast paths off (all geometry, all blended)");
+}
+BENCHMARK(BM_HomeStepAndDrawTriangles)->Unit(benchmark::kMicrosecond);
 
 void BM_BonusFeedingFrame(benchmark::State& state) {
   setUpOnce();

@@ -1,5 +1,7 @@
 // Frames per second of many sprites of one texture: through the scene graph, and by a raw
-// SDL_RenderGeometry loop doing the same work by hand. Headless (software renderer) by default;
+// SDL loop doing the same work by hand. Turned sprites go as triangles both ways (engine and a
+// raw SDL_RenderGeometry call); upright ones go, on the software renderer, as copies both ways
+// (the engine's copy path against raw SDL_RenderCopyF calls). Headless (software renderer) by default;
 // TOLPI_BENCH_WINDOW=1 draws into a window instead (run under xvfb-run for the accelerated path).
 // Also counts heap allocations per frame of a static scene (global operator new replaced).
 #include <SDL.h>
@@ -99,13 +101,15 @@ struct Placement {
   float x, y, rotation, scale;
 };
 
-std::vector<Placement> placements(int n) {
+// `upright`: no rotation (the same positions and scales otherwise).
+std::vector<Placement> placements(int n, bool upright = false) {
   std::vector<Placement> v;
   uint32_t s = 12345;
   auto next = [&s] { return (s = s * 1664525u + 1013904223u) >> 8; };
   for (int i = 0; i < n; ++i) {
     v.push_back({static_cast<float>(next() % 640), static_cast<float>(next() % 1136),
                  static_cast<float>(next() % 360), 0.75f + (next() % 50) / 100.0f});
+    if (upright) v.back().rotation = 0;
   }
   return v;
 }
@@ -121,11 +125,11 @@ void finishFrame(Output& o) {
 }
 
 // The scene graph version: a batch node of `n` sprites in the running scene.
-void buildEngineScene(int n) {
+void buildEngineScene(int n, bool upright = false) {
   Director::instance().reset();
   Scene* scene = Scene::create();
   SpriteBatchNode* batch = SpriteBatchNode::createWithTexture(spriteTexture(), static_cast<unsigned>(n));
-  for (const Placement& p : placements(n)) {
+  for (const Placement& p : placements(n, upright)) {
     Sprite* s = Sprite::createWithTexture(spriteTexture());
     s->setPosition(p.x, p.y);
     s->setRotation(p.rotation);
@@ -143,12 +147,15 @@ void engineFrame(Output& o) {
 }
 
 // The hand-written version: the same sprites, the same per-sprite work, one SDL call.
+// With `copies`, sprites must be upright and each goes as one SDL_RenderCopyF call, as the
+// engine sends upright sprites on the software renderer.
 class RawScene {
  public:
-  RawScene(Output& o, int n) : o_(o) {
+  RawScene(Output& o, int n, bool upright = false, bool copies = false) : o_(o), copies_(copies) {
     tex_ = spriteTexture()->sdlTexture(*o.renderer);
     SDL_SetTextureBlendMode(tex_, SDL_BLENDMODE_BLEND);
-    for (const Placement& p : placements(n)) {
+    if (copies_) SDL_SetTextureScaleMode(tex_, SDL_ScaleModeNearest);
+    for (const Placement& p : placements(n, upright)) {
       float rad = -p.rotation * 3.14159265f / 180;
       float c = std::cos(rad) * p.scale, s = std::sin(rad) * p.scale;
       xf_.push_back({c, s, -s, c, p.x, p.y});
@@ -165,6 +172,15 @@ class RawScene {
     SDL_RenderSetClipRect(r, nullptr);
     SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
     SDL_RenderClear(r);
+    if (copies_) {
+      for (const Xf& t : xf_) {
+        const float half = h * t.a * scale;
+        const SDL_FRect d{ox + t.tx * scale - half, oy + (1136 - t.ty) * scale - half, 2 * half, 2 * half};
+        SDL_RenderCopyF(r, tex_, nullptr, &d);
+      }
+      finishFrame(o_);
+      return;
+    }
     std::size_t k = 0;
     for (const Xf& t : xf_) {
       auto put = [&](float x, float y, float u, float vv) {
@@ -183,6 +199,7 @@ class RawScene {
     float a, b, c, d, tx, ty;
   };
   Output& o_;
+  bool copies_ = false;
   SDL_Texture* tex_ = nullptr;
   std::vector<Xf> xf_;
   std::vector<SDL_Vertex> v_;
@@ -214,11 +231,18 @@ void BM_RawGeometry(benchmark::State& state) {
 
 // Engine and raw frames alternated, so a machine whose load changes affects both alike;
 // "ratio" is the engine's throughput over the raw loop's.
+// Second argument: 0 turned sprites (raw: one SDL_RenderGeometry call); 1 upright sprites (raw:
+// SDL_RenderCopyF per sprite on the software renderer, else one SDL_RenderGeometry call); 2
+// upright sprites with the engine's fast paths off (raw: one SDL_RenderGeometry call).
 void BM_Throughput(benchmark::State& state) {
   Output& o = output();
   const int n = static_cast<int>(state.range(0));
-  buildEngineScene(n);
-  RawScene raw(o, n);
+  const int kind = static_cast<int>(state.range(1));
+  const bool upright = kind != 0;
+  const bool rawCopies = kind == 1 && o.renderer->driverName() == "software";
+  buildEngineScene(n, upright);
+  o.renderer->setFastPaths(kind != 2);
+  RawScene raw(o, n, upright, rawCopies);
   double engineSeconds = 0, rawSeconds = 0;
   for (auto _ : state) {
     auto t0 = std::chrono::steady_clock::now();
@@ -233,7 +257,9 @@ void BM_Throughput(benchmark::State& state) {
   state.counters["engine_fps"] = frames / engineSeconds;
   state.counters["raw_fps"] = frames / rawSeconds;
   state.counters["ratio"] = rawSeconds / engineSeconds;
-  state.SetLabel(label(o));
+  o.renderer->setFastPaths(true);
+  state.SetLabel(label(o) + (kind == 0 ? ", turned" : kind == 1 ? ", upright" : ", upright, fast paths off") +
+                 (rawCopies ? ", raw copies" : ", raw geometry"));
   Director::instance().reset();
 }
 
@@ -288,7 +314,11 @@ void BM_StaticSceneAllocations(benchmark::State& state) {
 
 BENCHMARK(BM_EngineSprites)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RawGeometry)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Throughput)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond)->MinTime(3)->UseRealTime();
+BENCHMARK(BM_Throughput)
+    ->ArgsProduct({{200, 2000}, {0, 1, 2}})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3)
+    ->UseRealTime();
 BENCHMARK(BM_StaticSceneAllocations)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

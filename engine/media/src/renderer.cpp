@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "engine/director.h"
@@ -16,6 +17,12 @@ namespace engine {
 namespace {
 Renderer* gCurrent = nullptr;
 uint64_t gGeneration = 0;
+
+// TOLPI_RENDER_FASTPATHS=0 starts renderers with the fast paths off (to compare whole runs).
+bool fastPathsByDefault() {
+  const char* v = std::getenv("TOLPI_RENDER_FASTPATHS");
+  return !(v && std::strcmp(v, "0") == 0);
+}
 }  // namespace
 
 namespace media {
@@ -87,6 +94,7 @@ std::unique_ptr<Renderer> Renderer::createForWindow(SDL_Window* window, bool vsy
     r->software_ = info.name && std::strcmp(info.name, "software") == 0;
   }
   r->window_ = window;
+  r->fastPaths_ = fastPathsByDefault();
   r->generation_ = ++gGeneration;
   r->design_ = Director::instance().getWinSize();
   gCurrent = r.get();
@@ -112,6 +120,7 @@ std::unique_ptr<Renderer> Renderer::createHeadless(int width, int height) {
     return nullptr;
   }
   r->software_ = true;
+  r->fastPaths_ = fastPathsByDefault();
   r->generation_ = ++gGeneration;
   r->design_ = Director::instance().getWinSize();
   gCurrent = r.get();
@@ -443,7 +452,7 @@ void Renderer::flush() {
   const SDL_BlendMode blend = batchMode_ == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
   // Blending an opaque picture at full opacity gives the picture itself; skipping it halves the
   // rasteriser's work (full-screen backgrounds).
-  const bool canSkipBlend = batchMode_ == BlendMode::Alpha && (opaqueTexture || !batchTexture_);
+  const bool canSkipBlend = fastPaths_ && batchMode_ == BlendMode::Alpha && (opaqueTexture || !batchTexture_);
   if (tex && software_) SDL_SetTextureScaleMode(tex, SDL_ScaleModeNearest);  // as its triangles sample
   SDL_BlendMode current = SDL_BLENDMODE_INVALID;
   auto setBlend = [&](SDL_BlendMode b) {

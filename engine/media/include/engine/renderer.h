@@ -97,8 +97,8 @@ class Renderer : public DrawContext {
   /// Quads of those batches that went as copies or filled rectangles rather than triangles.
   std::size_t quadCopies() const { return quadCopies_; }
   void resetStats() { drawCalls_ = quadCopies_ = 0; }
-  /// Turns the software renderer's copy path for rectangles on (the default) or off; off sends
-  /// every triangle as geometry (benchmarks and tests compare the two).
+  /// Turns the fast paths on (the default) or off: off sends every triangle as blended geometry,
+  /// as before they existed (benchmarks and tests compare the two).
   void setFastPaths(bool on);
   bool fastPaths() const { return fastPaths_; }
 
