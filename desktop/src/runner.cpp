@@ -252,7 +252,8 @@ void Runner::openSensor() {
 void Runner::installHost() {
   DesktopHostConfig config;
   config.headless = opt_.headless;
-  config.audioAvailable = engine::Audio::instance().hasDevice();
+  // Headless runs open no device on purpose; the silent audio service still takes every cue.
+  config.audioAvailable = opt_.headless || engine::Audio::instance().hasDevice();
   if (opt_.headless) {
     // An unattended run touches nothing of the player's desktop: no programs, no pictures folder.
     config.opener = "";

@@ -65,7 +65,8 @@ std::string AppConfig::leaderboardId() const {
 }
 
 std::string AppConfig::staticHost() const {
-  std::string host = text("static_host", "http://127.0.0.1:8080");
+  // Without a configured host there is nothing to fetch from.
+  std::string host = text("static_host", "");
   while (!host.empty() && host.back() == '/') host.pop_back();
   return host;
 }

@@ -271,7 +271,7 @@ TEST(AppConfig, MissingOrBrokenFileFallsBackToDefaults) {
   AppConfig& config = AppConfig::get();
   EXPECT_FALSE(config.loaded());
   EXPECT_EQ(config.achievementId("ACHIEVEMENT_FEVER_100"), "tolpi.ACHIEVEMENT_FEVER_100");
-  EXPECT_FALSE(config.staticHost().empty());
+  EXPECT_TRUE(config.staticHost().empty()) << "no configured host means no remote fetch";
 
   std::ofstream(assets + "/config/settings.json")
       << "{\"static_host\": \"http://x.test\", \"links\": {\"store\": 5,}";
