@@ -162,5 +162,11 @@ class TestApp : public engine::Application {
 }  // namespace
 
 int main(int argc, char** argv) {
-  return desktop::runMain(argc, argv, [] { return new TestApp; });
+  // The factory runs again when the surface is re-created; the application already exists then.
+  return desktop::runMain(argc, argv, []() -> engine::Application* {
+    static bool made = false;
+    if (made) return nullptr;
+    made = true;
+    return new TestApp;
+  });
 }
