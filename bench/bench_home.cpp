@@ -1,6 +1,7 @@
 // The home screen's steady state: one frame step with a full screen of foods drifting and the
 // creature wandering (time and heap allocations per step), the same with the software renderer
 // drawing the frame, and one frame of bonus feeding (a weight gain written through twice).
+#include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -35,6 +36,7 @@ std::vector<std::string> assetFolders() {
 }
 
 std::unique_ptr<engine::Renderer> gRenderer;
+SDL_Window* gWindow = nullptr;
 GameLayer* gHome = nullptr;
 
 // One data folder and one home screen with 12 foods, warmed up for 10 s of simulated time.
@@ -47,7 +49,16 @@ void setUpOnce() {
   engine::FileUtils::instance().setSearchPaths(assetFolders());
   engine::Settings::instance().reload();
   engine::Random::install(std::make_unique<engine::SeededRandom>(7));
-  gRenderer = engine::Renderer::createHeadless(640, 1136);
+  // TOLPI_BENCH_WINDOW=1: draw into a 640 x 1136 window (under xvfb-run: Mesa's GL), presented.
+  const char* windowed = std::getenv("TOLPI_BENCH_WINDOW");
+  if (windowed && *windowed == '1') {
+    SDL_Init(SDL_INIT_VIDEO);
+    gWindow = SDL_CreateWindow("bench", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 640, 1136, 0);
+    gRenderer = engine::Renderer::createForWindow(gWindow, /*vsync=*/false);
+  } else {
+    gRenderer = engine::Renderer::createHeadless(640, 1136);
+  }
+  if (!gRenderer) std::abort();
   UserDefaultManager::finishFirstLaunch();
   UserDefaultManager::setLastFoodNumAndDate(12);
   engine::Scene* scene = GameLayer::scene();
@@ -57,6 +68,16 @@ void setUpOnce() {
     if (auto* home = dynamic_cast<GameLayer*>(child.get())) gHome = home;
   }
   for (int i = 0; i < 600; ++i) engine::Director::instance().step();
+}
+
+// A window frame is shown; a headless one is read back (a pixel), so deferred drawing is done.
+void finishFrame() {
+  if (gWindow) {
+    gRenderer->present();
+    SDL_PumpEvents();
+  } else {
+    benchmark::DoNotOptimize(gRenderer->pixelAt(0, 0));
+  }
 }
 
 void BM_HomeStep(benchmark::State& state) {
@@ -80,10 +101,11 @@ void BM_HomeStepAndDraw(benchmark::State& state) {
     engine::Director::instance().step();
     gRenderer->resetStats();
     gRenderer->renderFrame();
+    finishFrame();
   }
   state.counters["batches"] = static_cast<double>(gRenderer->drawCalls());
   state.counters["copies"] = static_cast<double>(gRenderer->quadCopies());
-  state.SetLabel("step plus a software-rendered 640 x 1136 frame");
+  state.SetLabel("step plus a 640 x 1136 frame, " + gRenderer->driverName());
 }
 BENCHMARK(BM_HomeStepAndDraw)->Unit(benchmark::kMicrosecond);
 
@@ -94,9 +116,10 @@ void BM_HomeStepAndDrawTriangles(benchmark::State& state) {
   for (auto _ : state) {
     engine::Director::instance().step();
     gRenderer->renderFrame();
+    finishFrame();
   }
   gRenderer->setFastPaths(true);
-  state.SetLabel("the same, fast paths off (all geometry, all blended)");
+  state.SetLabel("the same, fast paths off (all geometry, all blended), " + gRenderer->driverName());
 }
 BENCHMARK(BM_HomeStepAndDrawTriangles)->Unit(benchmark::kMicrosecond);
 
