@@ -39,6 +39,18 @@ class RendererFastPath : public mediatest::MediaTest {
     return f;
   }
 
+  /// Pixels that show `background` (within rounding) in one frame and something else in the
+  /// other: where the two paths disagree about what a quad covers.
+  static std::size_t coverageDiffers(const Frame& a, const Frame& b, Color4B background) {
+    auto isBackground = [&](const Frame& f, std::size_t i) {
+      return std::abs(f.rgba[i] - background.r) <= 3 && std::abs(f.rgba[i + 1] - background.g) <= 3 &&
+             std::abs(f.rgba[i + 2] - background.b) <= 3;
+    };
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < a.rgba.size(); i += 4) n += isBackground(a, i) != isBackground(b, i);
+    return n;
+  }
+
   /// Pixels whose colour differs by more than `tolerance` in some channel.
   static std::size_t differing(const Frame& a, const Frame& b, int tolerance = 3) {
     std::size_t n = 0;
@@ -66,6 +78,7 @@ struct Case {
   std::function<void(Scene*, Sprite*)> setup;  // the sprite is a quadrant picture at (100, 100)
   bool copied;                                  // the sprite goes through the copy path
   std::vector<std::pair<Vec2, Color4B>> samples;
+  bool tintedToBlack = false;  // a quadrant turns black, so background pixels cannot tell coverage
 };
 
 TEST_F(RendererFastPath, CopiesDrawWhatTrianglesDraw) {
@@ -89,14 +102,19 @@ TEST_F(RendererFastPath, CopiesDrawWhatTrianglesDraw) {
        [](Scene*, Sprite* s) { s->setScale(1.7f), s->setPosition(100.3f, 100.6f); },
        true,
        {{{75, 125}, kRed}, {{125, 75}, kYellow}, {{125, 125}, kGreen}, {{137, 100}, kBlack}}},
+      {"scaled up by 1.7, edges past the middle of a pixel",
+       [](Scene*, Sprite* s) { s->setScale(1.7f), s->setPosition(100.7f, 100.2f); },
+       true,
+       {{{75, 125}, kRed}, {{125, 75}, kYellow}}},
       {"scaled down by 0.45",
-       [](Scene*, Sprite* s) { s->setScale(0.45f); },
+       [](Scene*, Sprite* s) { s->setScale(0.45f), s->setPosition(100.9f, 99.1f); },
        true,
        {{{95, 105}, kRed}, {{105, 95}, kYellow}, {{112, 100}, kBlack}}},
       {"tinted",
        [](Scene*, Sprite* s) { s->setColor(Color3B(255, 128, 0)); },
        true,
-       {{{90, 110}, Color4B(255, 0, 0, 255)}, {{110, 110}, Color4B(0, 128, 0, 255)}, {{90, 90}, kBlack}}},
+       {{{90, 110}, Color4B(255, 0, 0, 255)}, {{110, 110}, Color4B(0, 128, 0, 255)}, {{90, 90}, kBlack}},
+       true},
       {"half transparent over grey",
        [grey](Scene* scene, Sprite* s) {
          scene->addChild(LayerColor::create(grey), -1);
@@ -149,6 +167,7 @@ TEST_F(RendererFastPath, CopiesDrawWhatTrianglesDraw) {
     for (const auto& [p, colour] : c.samples) {
       EXPECT_TRUE(colorNear(at(p.x, p.y), colour)) << "at " << p.x << "," << p.y;
     }
+    if (!c.tintedToBlack) EXPECT_EQ(coverageDiffers(slow, fast, at(600, 600)), 0u);
     // A background layer is one more copy.
     const std::size_t layers = scene->getChildrenCount() - 1;
     EXPECT_EQ(fast.copies, layers + (c.copied ? 1 : 0));
@@ -213,6 +232,7 @@ TEST_F(RendererFastPath, LetterboxedOutputKeepsTheBordersBlackAndScalesAlike) {
     Frame slow = draw(false);
     Frame fast = draw(true);
     EXPECT_EQ(fast.copies, 3u);
+    EXPECT_EQ(coverageDiffers(slow, fast, Color4B(90, 90, 90, 255)), 0u);
     const float scale = renderer_->designToPixels({1, 0}).x - renderer_->designToPixels({0, 0}).x;
     EXPECT_LE(differing(slow, fast), static_cast<std::size_t>(3 * 2 * (120 + 40) * scale));
     int vx = 0, vy = 0, vw = 0, vh = 0;
@@ -253,6 +273,7 @@ TEST_F(RendererFastPath, ClippedScrollViewCopiesStayInsideTheClip) {
   Frame slow = draw(false);
   Frame fast = draw(true);
   EXPECT_EQ(fast.copies, 1u);
+  EXPECT_EQ(coverageDiffers(slow, fast, kBlack), 0u);
   EXPECT_LE(differing(slow, fast), 2u * (80 + 80));
   EXPECT_TRUE(colorNear(at(95, 130), kBlack));   // left of the view: clipped away
   EXPECT_TRUE(colorNear(at(105, 130), kRed));    // red quadrant, inside the view
@@ -285,6 +306,7 @@ TEST_F(RendererFastPath, MixedBatchesKeepTheirDrawingOrder) {
   Frame fast = draw(true);
   EXPECT_EQ(renderer_->drawCalls(), 2u);  // one batch per texture, however it is sent
   EXPECT_EQ(fast.copies, 3u);
+  EXPECT_EQ(coverageDiffers(slow, fast, kBlack), 0u);
   EXPECT_LE(differing(slow, fast), 3u * 2u * (40 + 40));
   EXPECT_TRUE(colorNear(at(85, 315), kRed));     // first sprite, left of the turned one
   EXPECT_TRUE(colorNear(at(112, 300), kBlack));  // the black turned one over it
