@@ -27,26 +27,7 @@
 #include "engine/scene.h"
 #include "engine/sprite.h"
 
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace {
-std::atomic<uint64_t> gAllocations{0};
-}
-
-void* operator new(std::size_t n) {
-  ++gAllocations;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) {
-  ++gAllocations;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#include "support/counting_allocator.h"
 
 namespace {
 
@@ -297,7 +278,7 @@ void BM_StaticSceneAllocations(benchmark::State& state) {
     o.renderer->renderFrame();
     finishFrame(o);
   }
-  uint64_t before = gAllocations.load();
+  uint64_t before = bench::allocationCount();
   uint64_t frames = 0;
   for (auto _ : state) {
     Director::instance().step();
@@ -306,7 +287,7 @@ void BM_StaticSceneAllocations(benchmark::State& state) {
     ++frames;
   }
   state.counters["allocs_per_frame"] =
-      static_cast<double>(gAllocations.load() - before) / static_cast<double>(frames ? frames : 1);
+      static_cast<double>(bench::allocationCount() - before) / static_cast<double>(frames ? frames : 1);
   Director::instance().reset();
 }
 

@@ -167,7 +167,9 @@ TEST_F(RendererFastPath, CopiesDrawWhatTrianglesDraw) {
     for (const auto& [p, colour] : c.samples) {
       EXPECT_TRUE(colorNear(at(p.x, p.y), colour)) << "at " << p.x << "," << p.y;
     }
-    if (!c.tintedToBlack) EXPECT_EQ(coverageDiffers(slow, fast, at(600, 600)), 0u);
+    if (!c.tintedToBlack) {
+      EXPECT_EQ(coverageDiffers(slow, fast, at(600, 600)), 0u);
+    }
     // A background layer is one more copy.
     const std::size_t layers = scene->getChildrenCount() - 1;
     EXPECT_EQ(fast.copies, layers + (c.copied ? 1 : 0));
