@@ -120,6 +120,8 @@ class Mapper {
         s.remove_prefix(1);
       }
       double v = 0;
+      // from_chars takes a sign of its own, which would let "--5" through as 5.
+      if (!s.empty() && (s[0] == '-' || s[0] == '+')) return fail(node, "bad real '" + t + "'");
       auto r = std::from_chars(s.data(), s.data() + s.size(), v, std::chars_format::general);
       if (s.empty() || r.ec == std::errc::invalid_argument || r.ptr != s.data() + s.size()) {
         return fail(node, "bad real '" + t + "'");

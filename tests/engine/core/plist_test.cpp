@@ -194,6 +194,8 @@ TEST(Plist, MalformedTruncatedAndOverDeepGiveEmptyResultsWithPosition) {
       {"empty integer", doc("<array><integer></integer></array>"), "bad integer", -1},
       {"integer overflow", doc("<array><integer>9223372036854775808</integer></array>"), "out of range", -1},
       {"bad real", doc("<array><real>1,5</real></array>"), "bad real", -1},
+      {"real with two signs", doc("<array><real>--5</real></array>"), "bad real", -1},
+      {"real with mixed signs", doc("<array><real>+-5</real></array>"), "bad real", -1},
       {"bad base64", doc("<array><data>@@@@</data></array>"), "bad base64", -1},
       {"bad date", doc("<array><date>2020-13-01T00:00:00Z</date></array>"), "bad date", -1},
       {"true with text", doc("<array><true>x</true></array>"), "must be empty", -1},
