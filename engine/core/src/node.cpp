@@ -170,9 +170,12 @@ void Node::addChild(Node* child, int z, int tag) {
     logf(LogLevel::Warn, "node", "addChild: %s already has a parent; ignored", child->getClassName().c_str());
     return;
   }
-  if (child == this) {
-    logMessage(LogLevel::Warn, "node", "addChild: a node cannot be its own child");
-    return;
+  // An ancestor (itself included) as a child would close a loop: endless visits, never freed.
+  for (const Node* p = this; p; p = p->parent_) {
+    if (p == child) {
+      logMessage(LogLevel::Warn, "node", "addChild: a node cannot be a child of itself or its descendants");
+      return;
+    }
   }
   child->tag_ = tag;
   insertChild(child, z);

@@ -198,6 +198,22 @@ TEST(NodeTest, AChildWithAParentIsRefused) {
   EXPECT_EQ(p1->getChildrenCount(), 1u);
 }
 
+TEST(NodeTest, AnAncestorCannotBecomeAChild) {
+  RefPtr<Node> root(Node::create());
+  Node* middle = Node::create();
+  Node* leaf = Node::create();
+  root->addChild(middle);
+  middle->addChild(leaf);
+  leaf->addChild(root);
+  middle->addChild(root);
+  EXPECT_EQ(root->getParent(), nullptr);
+  EXPECT_EQ(leaf->getChildrenCount(), 0u);
+  EXPECT_EQ(middle->getChildrenCount(), 1u);
+  // The tree stays a tree: releasing the root frees all of it.
+  root->removeAllChildrenWithCleanup(true);
+  EXPECT_EQ(middle->getParent(), nullptr);
+}
+
 // Logs its life-cycle hooks.
 struct HookNode : Node {
   std::vector<std::string>* log = nullptr;
