@@ -155,6 +155,19 @@ SheetResult SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist,
       logf(LogLevel::Warn, "sheet", "%s", result.error.c_str());
       return result;
     }
+    // A frame reaching past its picture would give texture coordinates the renderer refuses,
+    // and every sprite batched with it would vanish. A turned frame is packed with w and h swapped.
+    const float packedW = rotated ? rect.size.height : rect.size.width;
+    const float packedH = rotated ? rect.size.width : rect.size.height;
+    if (!(rect.origin.x >= 0 && rect.origin.y >= 0 &&
+          rect.origin.x + packedW <= static_cast<float>(texture->getPixelsWide()) &&
+          rect.origin.y + packedH <= static_cast<float>(texture->getPixelsHigh()))) {
+      result.error = plist + ": frame \"" + name + "\" lies outside its " +
+                     std::to_string(texture->getPixelsWide()) + "x" + std::to_string(texture->getPixelsHigh()) +
+                     " texture";
+      logf(LogLevel::Warn, "sheet", "%s", result.error.c_str());
+      return result;
+    }
     SpriteFrame* frame = SpriteFrame::create(texture, rect, rotated, offset, source);
     frame->setName(name);
     frames_[name] = frame;

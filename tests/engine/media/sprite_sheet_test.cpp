@@ -150,6 +150,22 @@ TEST_F(SpriteSheet, BadSheetsReportTheFileAndTheProblem) {
        "<string>{{1,2},{x,4}}</string></dict></dict><key>metadata</key><dict><key>textureFileName</key>"
        "<string>sheet.png</string></dict></dict></plist>",
        "frame \"a.png\" has no readable rectangle"},
+      // sheet.png is 64 x 64; a turned frame takes its height across and its width down.
+      {"outside.plist",
+       "<plist version=\"1.0\"><dict><key>frames</key><dict><key>a.png</key><dict><key>frame</key>"
+       "<string>{{50,0},{20,10}}</string></dict></dict><key>metadata</key><dict><key>textureFileName</key>"
+       "<string>sheet.png</string></dict></dict></plist>",
+       "frame \"a.png\" lies outside its 64x64 texture"},
+      {"turnedoutside.plist",
+       "<plist version=\"1.0\"><dict><key>frames</key><dict><key>a.png</key><dict><key>frame</key>"
+       "<string>{{30,50},{20,10}}</string><key>rotated</key><true/></dict></dict><key>metadata</key><dict>"
+       "<key>textureFileName</key><string>sheet.png</string></dict></dict></plist>",
+       "frame \"a.png\" lies outside its 64x64 texture"},
+      {"negative.plist",
+       "<plist version=\"1.0\"><dict><key>frames</key><dict><key>a.png</key><dict><key>frame</key>"
+       "<string>{{-1,0},{10,10}}</string></dict></dict><key>metadata</key><dict><key>textureFileName</key>"
+       "<string>sheet.png</string></dict></dict></plist>",
+       "frame \"a.png\" lies outside its 64x64 texture"},
       {"notexture.plist",
        "<plist "
        "version=\"1.0\"><dict><key>frames</key><dict/><key>metadata</key><dict><key>textureFileName</key>"
