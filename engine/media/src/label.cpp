@@ -344,6 +344,7 @@ bool LabelBMFont::initWithString(const std::string& text, const std::string& fnt
     return false;
   }
   auto it = cache.find(path);
+  std::unique_ptr<BMFontConfig> fresh;  // parsed now; cached once its glyphs fit their pages
   if (it == cache.end()) {
     auto content = FileUtils::instance().readFile(path);
     if (!content) {
@@ -355,10 +356,10 @@ bool LabelBMFont::initWithString(const std::string& text, const std::string& fnt
       logf(LogLevel::Warn, "bmfont", "%s", r.error.c_str());
       return false;
     }
-    it = cache.emplace(path, std::make_unique<BMFontConfig>(std::move(r.config))).first;
+    fresh = std::make_unique<BMFontConfig>(std::move(r.config));
   }
-  config_ = it->second.get();
-  for (const std::string& page : config_->pages) {
+  const BMFontConfig& config = fresh ? *fresh : *it->second;
+  for (const std::string& page : config.pages) {
     // Beside the .fnt: through the asset name first (search paths may be relative), else its path.
     std::string pageName = page;
     if (!page.empty() && page[0] != '/') {
@@ -372,6 +373,22 @@ bool LabelBMFont::initWithString(const std::string& text, const std::string& fnt
     }
     pages_.push_back(t);
   }
+  if (fresh) {
+    // A glyph reaching past its page would give texture coordinates the renderer refuses, and
+    // the whole label (and anything batched with it) would vanish.
+    for (const auto& [id, g] : config.glyphs) {
+      const Texture* t = pages_[g.page].get();
+      if (g.width == 0 || g.height == 0 || !t) continue;
+      if (g.x < 0 || g.y < 0 || static_cast<int64_t>(g.x) + g.width > t->getPixelsWide() ||
+          static_cast<int64_t>(g.y) + g.height > t->getPixelsHigh()) {
+        logf(LogLevel::Warn, "bmfont", "%s: char %u lies outside its %dx%d page", fntFile.c_str(), id,
+             t->getPixelsWide(), t->getPixelsHigh());
+        return false;
+      }
+    }
+    it = cache.emplace(path, std::move(fresh)).first;
+  }
+  config_ = it->second.get();
   file_ = fntFile;
   text_ = text;
   align_ = align;

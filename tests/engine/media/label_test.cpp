@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/log.h"
 #include "engine/scene.h"
 #include "media_fixture.h"
 
@@ -329,6 +330,28 @@ TEST_F(BitmapLabels, BadFilesNameTheLine) {
     EXPECT_NE(r.error.find(c.expect), std::string::npos) << r.error;
   }
   EXPECT_EQ(LabelBMFont::create("A", "fonts/missing.fnt"), nullptr);
+}
+
+TEST_F(BitmapLabels, AGlyphOutsideItsPageRejectsTheFont) {
+  // tiny.png is 32 x 16.
+  const std::vector<std::string> glyphs = {"x=30 y=0 width=8 height=10", "x=0 y=10 width=8 height=10",
+                                           "x=-1 y=0 width=8 height=10", "x=2147483647 y=0 width=8 height=1"};
+  std::vector<std::string> warnings;
+  setLogSink([&](LogLevel, const std::string& tag, const std::string& m) {
+    if (tag == "bmfont") warnings.push_back(m);
+  });
+  for (std::size_t i = 0; i < glyphs.size(); ++i) {
+    SCOPED_TRACE(glyphs[i]);
+    const std::string name = "fonts/bad" + std::to_string(i) + ".fnt";
+    std::ofstream(tmp_ / name) << "common lineHeight=12\npage id=0 file=\"tiny.png\"\nchar id=65 " << glyphs[i]
+                               << " xoffset=0 yoffset=0 xadvance=9\n";
+    warnings.clear();
+    EXPECT_EQ(LabelBMFont::create("A", name), nullptr);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find(name + ": char 65 lies outside its 32x16 page"), std::string::npos) << warnings[0];
+  }
+  setLogSink(nullptr);
+  EXPECT_TRUE(LabelBMFont::create("A", "fonts/tiny.fnt"));  // glyphs inside the page still load
 }
 
 }  // namespace
