@@ -1,7 +1,7 @@
 #include "master/TolpiList.h"
 
 #include <algorithm>
-#include <vector>
+#include <limits>
 
 #include "engine/log.h"
 #include "master/MasterFile.h"
@@ -45,9 +45,8 @@ int TolpiList::getRequireWeightFromLevel(int level) { return intOf(level, "requi
 int TolpiList::getTolpiCount() { return static_cast<int>(array_.size()); }
 
 int TolpiList::getMaxLevelTolpiID() {
-  std::vector<int> ids;
-  for (const engine::Value& entry : array_) ids.push_back(MasterFile::intValue(entry, "id"));
-  if (ids.empty()) return 0;
-  std::sort(ids.begin(), ids.end());
-  return ids.back();
+  if (array_.empty()) return 0;
+  int highest = std::numeric_limits<int>::min();
+  for (const engine::Value& entry : array_) highest = std::max(highest, MasterFile::intValue(entry, "id"));
+  return highest;
 }
