@@ -14,6 +14,13 @@ namespace {
 
 constexpr const char* kLastDate = "last_date";
 
+// Sets "last_date"; true when the store did not already hold that value.
+bool storeLastDate(engine::Settings& settings, int64_t start) {
+  if (settings.has(kLastDate) && settings.getInt(kLastDate, 0) == start) return false;
+  settings.setInt(kLastDate, start);
+  return true;
+}
+
 }  // namespace
 
 LeftTimeManager* LeftTimeManager::create() {
@@ -32,8 +39,9 @@ void LeftTimeManager::checkLeftTimeAndGetEventPoint() {
   TolpiManager* tolpi = TolpiManager::getInstance();
   int before = tolpi->getEventPoint();
   int points = before;
+  bool changed = false;
   if (points >= kMaxPoint) {
-    settings.setInt(kLastDate, 0);
+    changed = storeLastDate(settings, 0);
   } else {
     int64_t now = engine::Clock::get().now();
     int64_t start = settings.getInt(kLastDate, 0);
@@ -52,7 +60,7 @@ void LeftTimeManager::checkLeftTimeAndGetEventPoint() {
       engine::NotificationCenter::instance().post("NotifLeftTimeIncre");
       elapsed -= kRecoverySeconds;
       start = points >= kMaxPoint ? 0 : start + kRecoverySeconds;
-      settings.setInt(kLastDate, start);
+      changed = storeLastDate(settings, start) || changed;
     }
   }
   if (points > kMaxPoint) points = kMaxPoint;
@@ -60,7 +68,10 @@ void LeftTimeManager::checkLeftTimeAndGetEventPoint() {
   if (points != before) {
     tolpi->saveEventPoint();
   }
-  settings.flush();
+  // This runs every second: rewrite the store only when the clock moved, or when an earlier
+  // rewrite failed and is still owed.
+  static bool owed = false;
+  if (changed || owed) owed = !settings.flush();
 }
 
 void LeftTimeManager::setLeftTimeNow() {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,7 @@ TEST(LeftTimeManager, CatchingUpAfterHoursAway) {
                 ClockListener listener;
                 setPoints(c.points);
                 engine::Settings::instance().setInt("last_date", T);
+                engine::Settings::instance().flush();
                 env.clock().set(T + c.away);
                 LeftTimeManager::checkLeftTimeAndGetEventPoint();
                 std::string context = std::to_string(c.points) + " points, " + std::to_string(c.away) + " s";
@@ -119,6 +121,34 @@ TEST(LeftTimeManager, CatchingUpAfterHoursAway) {
               }),
               0);
   }
+}
+
+TEST(LeftTimeManager, TheStoreIsRewrittenOnlyWhenTheClockMoves) {
+  GameTestEnv env;
+  engine::Settings& settings = engine::Settings::instance();
+  const std::string file = settings.filePath();
+  auto rewritten = [&file] {
+    const bool there = std::filesystem::exists(file);
+    std::filesystem::remove(file);
+    return there;
+  };
+  LeftTimeManager::checkLeftTimeAndGetEventPoint();  // full points: the clock is stopped (0)
+  EXPECT_TRUE(rewritten());
+  for (int second = 1; second <= 3; ++second) {
+    env.clock().advance(1);
+    LeftTimeManager::checkLeftTimeAndGetEventPoint();
+    EXPECT_FALSE(rewritten()) << "full points, second " << second;
+  }
+
+  TolpiManager::getInstance()->reduceEventPoint();  // starts the clock, and says so at once
+  EXPECT_TRUE(rewritten());
+  env.clock().advance(3599);
+  LeftTimeManager::checkLeftTimeAndGetEventPoint();
+  EXPECT_FALSE(rewritten()) << "within the hour nothing changes";
+  env.clock().advance(1);
+  LeftTimeManager::checkLeftTimeAndGetEventPoint();  // the point is back, the clock stops
+  settings.reload();
+  EXPECT_EQ(settings.getInt("last_date", -1), 0) << "the stopped clock is on disk";
 }
 
 TEST(LeftTimeManager, ClockSetBackPaysNothing) {
