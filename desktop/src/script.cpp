@@ -44,6 +44,9 @@ bool toInt(const std::string& text, int64_t& out) {
   return ec == std::errc() && p == e && b != e;
 }
 
+// A year: frame numbers stay far from overflow, and nothing a run needs is longer.
+constexpr double kMaxSeconds = 60.0 * 60 * 24 * 366;
+
 template <std::size_t N>
 bool oneOf(const std::string& word, const char* const (&names)[N]) {
   return std::find_if(std::begin(names), std::end(names), [&](const char* n) { return word == n; }) !=
@@ -74,7 +77,8 @@ std::string parseEvent(const std::vector<std::string>& w, const std::string& res
   };
   auto duration = [&](std::size_t i) -> std::string {
     if (auto e = number(i, "duration", ev.duration); !e.empty()) return e;
-    return ev.duration < 0 ? "duration '" + w[i] + "' is negative" : "";
+    if (ev.duration < 0) return "duration '" + w[i] + "' is negative";
+    return ev.duration > kMaxSeconds ? "duration '" + w[i] + "' is longer than a year" : "";
   };
 
   if (verb == "tap" || verb == "hold") {
@@ -153,8 +157,8 @@ std::optional<ScriptEvent> parseScriptLine(const std::string& raw, int lineNumbe
   const auto words = split(line);
   ScriptEvent ev;
   ev.line = lineNumber;
-  if (!toDouble(words[0], ev.time) || ev.time < 0) {
-    error = "the time '" + words[0] + "' is not a number of seconds >= 0";
+  if (!toDouble(words[0], ev.time) || ev.time < 0 || ev.time > kMaxSeconds) {
+    error = "the time '" + words[0] + "' is not a number of seconds from 0 to a year";
     return std::nullopt;
   }
   if (words.size() < 2) {
