@@ -8,6 +8,9 @@ import plistlib
 import sys
 from pathlib import Path
 
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+from make_pictures import write_if_changed  # noqa: E402
+
 MASTER_FILES = ["tolpi_list", "foods", "events", "death_list", "death_bonus",
                 "power_up_events", "power_up_foods", "power_up_food_num"]
 
@@ -28,8 +31,7 @@ def convert(src: Path, dst: Path):
             raise ValueError(f"{src}: element {i} is not an object")
         out.append({k: as_text(v, f"{src}: element {i} key {k}") for k, v in row.items()})
     data = plistlib.dumps(out, fmt=plistlib.FMT_XML, sort_keys=True)
-    if not dst.exists() or dst.read_bytes() != data:
-        dst.write_bytes(data)
+    write_if_changed(dst, data)
 
 
 def main():
