@@ -26,6 +26,8 @@ bool toInteger(const std::string& text, T& out) {
 
 // A year of simulated time is more than any run needs and keeps frame counts far from overflow.
 constexpr int64_t kMaxFrames = 60LL * 60 * 60 * 24 * 366;
+// The last second of the year 9999: the simulated clock adds steps and jumps to it without overflow.
+constexpr int64_t kMaxStartTime = 253402300799LL;
 
 }  // namespace
 
@@ -139,7 +141,9 @@ OptionsResult parseOptions(const std::vector<std::string>& args, const std::stri
       o.seed = seed;
     } else if (name == "--start-time") {
       int64_t t = 0;
-      if (!toInteger(v, t) || t < 0) return fail("--start-time '" + v + "' is not seconds since the epoch");
+      if (!toInteger(v, t) || t < 0 || t > kMaxStartTime) {
+        return fail("--start-time '" + v + "' is not seconds since the epoch (up to the year 9999)");
+      }
       o.startTime = t;
     }
   }

@@ -76,6 +76,7 @@ TEST(Options, BadArgumentsNameTheOption) {
       {{"--seed", "4294967296"}, "--seed '4294967296'"},
       {{"--start-time", "yesterday"}, "--start-time 'yesterday' is not seconds since the epoch"},
       {{"--start-time", "-10"}, "--start-time '-10'"},
+      {{"--start-time", "9223372036854775807"}, "--start-time '9223372036854775807'"},
       {{"--data-dir="}, "--data-dir needs a value"},
       {{"--script"}, "--script needs a value"},
       {{"--headless=yes"}, "--headless takes no value"},
