@@ -334,7 +334,11 @@ void Node::resume() {
 void Node::draw(DrawContext&, const AffineTransform&) {}
 
 void Node::visit(DrawContext& ctx, const AffineTransform& parentToWorld, bool parentChanged) {
-  if (!visible_) return;
+  if (!visible_) {
+    // The subtree misses this change of its parents; it must recompute once shown again.
+    if (parentChanged) worldDirty_ = true;
+    return;
+  }
   bool changed = parentChanged || worldDirty_;
   if (changed) {
     world_ = AffineTransform::concat(parentToWorld, getNodeToParentTransform());

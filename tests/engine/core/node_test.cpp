@@ -171,6 +171,25 @@ TEST(NodeTest, VisitPassesAFreshWorldTransformAfterAParentMoves) {
   expectNear(leaf->lastWorld.apply({1, 0}), {112, 110});
 }
 
+TEST(NodeTest, AHiddenSubtreeShownAgainDrawsWhereItsParentsAreNow) {
+  RefPtr<Node> root(Node::create());
+  Node* hidden = Node::create();
+  DrawProbe* leaf = probe(nullptr, "leaf");
+  root->addChild(hidden);
+  hidden->addChild(leaf);
+  hidden->setPosition(10, 0);
+  NullDrawContext ctx;
+  root->visit(ctx);
+  expectNear(leaf->lastWorld.apply({0, 0}), {10, 0});
+  hidden->setVisible(false);
+  root->setPosition(100, 100);
+  root->visit(ctx);
+  root->visit(ctx);  // a second frame with nothing changed
+  hidden->setVisible(true);
+  root->visit(ctx);
+  expectNear(leaf->lastWorld.apply({0, 0}), {110, 100});
+}
+
 TEST(NodeTest, TagsFindAndRemoveChildren) {
   RefPtr<Node> root(Node::create());
   Node* a = Node::create();
