@@ -365,13 +365,7 @@ void GameLayer::eatFood() {
   engine::RefPtr<FoodModel> food = swipedFoods.front();
   const engine::Vec2 target =
       food->getSpriteBatch() ? food->getSpriteBatch()->getPosition() : sprite->getPosition();
-  if (target.x < sprite->getPositionX() && tolpi->isFacingRight) {
-    sprite->setFlipX(false);
-    tolpi->isFacingRight = false;
-  } else if (target.x > sprite->getPositionX() && !tolpi->isFacingRight) {
-    sprite->setFlipX(true);
-    tolpi->isFacingRight = true;
-  }
+  faceTolpiTowards(target.x);
 
   const float c = isFever ? 2.0f : 1.0f;
   const float scale = TolpiManager::getInstance()->getCurrentScale();
@@ -442,13 +436,7 @@ void GameLayer::moveTolpi() {
                                         static_cast<int>(stageWidth() - size.width / 2));
   const int y = RandUtil::randomWithMin(static_cast<int>(foodAreaBottom + size.height / 2),
                                         static_cast<int>(foodAreaTop - size.height / 2));
-  if (x < sprite->getPositionX() && tolpi->isFacingRight) {
-    sprite->setFlipX(false);
-    tolpi->isFacingRight = false;
-  } else if (x > sprite->getPositionX() && !tolpi->isFacingRight) {
-    sprite->setFlipX(true);
-    tolpi->isFacingRight = true;
-  }
+  faceTolpiTowards(static_cast<float>(x));
   auto* wander = engine::Sequence::create({
       engine::DelayTime::create(static_cast<float>(wait)),
       engine::EaseInOut::create(
@@ -459,6 +447,17 @@ void GameLayer::moveTolpi() {
   });
   wander->setTag(TolpiObject::kWanderTag);
   sprite->runAction(wander);
+}
+
+void GameLayer::faceTolpiTowards(float x) {
+  engine::Sprite* sprite = tolpi->getTolpiSprite();
+  if (x < sprite->getPositionX() && tolpi->isFacingRight) {
+    sprite->setFlipX(false);
+    tolpi->isFacingRight = false;
+  } else if (x > sprite->getPositionX() && !tolpi->isFacingRight) {
+    sprite->setFlipX(true);
+    tolpi->isFacingRight = true;
+  }
 }
 
 void GameLayer::tolpiMoveDone() {

@@ -217,6 +217,8 @@ class GameLayer : public BaseLayer,
   int stageHeight() const;
   engine::Vec2 randomBandPoint(engine::Size size) const;
   void touchAt(engine::Vec2 worldPoint);
+  // Turns the creature's sprite to face x (layer units) before it moves there.
+  void faceTolpiTowards(float x);
 
   engine::RefPtr<engine::Node> unpausedClock_;
 };
