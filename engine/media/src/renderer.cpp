@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/atomic_file.h"
 #include "engine/director.h"
 #include "engine/log.h"
 #include "engine/node.h"
@@ -41,24 +42,48 @@ std::string folderOf(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+namespace {
+// SDL_image encodes into this; the file itself is written by the project's atomic writer.
+size_t SDLCALL appendBytes(SDL_RWops* rw, const void* data, size_t size, size_t count) {
+  static_cast<std::string*>(rw->hidden.unknown.data1)->append(static_cast<const char*>(data), size * count);
+  return count;
+}
+size_t SDLCALL readNothing(SDL_RWops*, void*, size_t, size_t) { return 0; }
+Sint64 SDLCALL tellOnly(SDL_RWops* rw, Sint64 offset, int whence) {
+  if (offset != 0 || whence != RW_SEEK_CUR) return SDL_SetError("PNG buffer cannot seek");
+  return static_cast<Sint64>(static_cast<std::string*>(rw->hidden.unknown.data1)->size());
+}
+Sint64 SDLCALL unknownSize(SDL_RWops*) { return -1; }
+int SDLCALL closeNothing(SDL_RWops*) { return 0; }
+}  // namespace
+
 bool saveRGBAasPNG(const std::string& path, const uint8_t* rgba, int width, int height) {
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(rgba), width, height, 32,
                                                       width * 4, SDL_PIXELFORMAT_RGBA32);
-  if (!s) {
+  SDL_RWops* out = s ? SDL_AllocRW() : nullptr;
+  if (!out) {
     logf(LogLevel::Warn, "render", "save %s: %s", path.c_str(), SDL_GetError());
+    if (s) SDL_FreeSurface(s);
     return false;
   }
-  std::string tmp = path + ".tmp-png";
-  bool ok = IMG_SavePNG(s, tmp.c_str()) == 0;
+  std::string png;
+  out->type = SDL_RWOPS_UNKNOWN;
+  out->hidden.unknown.data1 = &png;
+  out->size = unknownSize;
+  out->seek = tellOnly;
+  out->read = readNothing;
+  out->write = appendBytes;
+  out->close = closeNothing;
+  const bool encoded = IMG_SavePNG_RW(s, out, 0) == 0;
+  SDL_FreeRW(out);
   SDL_FreeSurface(s);
-  if (!ok) {
+  if (!encoded) {
     logf(LogLevel::Warn, "render", "save %s: %s", path.c_str(), IMG_GetError());
-    std::remove(tmp.c_str());
     return false;
   }
-  if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-    logf(LogLevel::Warn, "render", "save %s: rename failed", path.c_str());
-    std::remove(tmp.c_str());
+  std::string error;
+  if (!writeFileAtomically(path, png, &error)) {
+    logf(LogLevel::Warn, "render", "save %s: %s", path.c_str(), error.c_str());
     return false;
   }
   return true;
