@@ -46,6 +46,7 @@ bool toInt(const std::string& text, int64_t& out) {
 
 // A year: frame numbers stay far from overflow, and nothing a run needs is longer.
 constexpr double kMaxSeconds = 60.0 * 60 * 24 * 366;
+constexpr int64_t kMaxClockJump = 100LL * 60 * 60 * 24 * 366;
 
 template <std::size_t N>
 bool oneOf(const std::string& word, const char* const (&names)[N]) {
@@ -134,8 +135,10 @@ std::string parseEvent(const std::vector<std::string>& w, const std::string& res
   if (verb == "clock") {
     ev.kind = Kind::Clock;
     if (auto e = need(1, "+seconds or -seconds"); !e.empty()) return e;
-    if ((w[2][0] != '+' && w[2][0] != '-') || !toInt(w[2], ev.value)) {
-      return "clock jump '" + w[2] + "' is not +N or -N seconds";
+    // Bounded so the clock's sum of start, steps and jumps cannot overflow.
+    if ((w[2][0] != '+' && w[2][0] != '-') || !toInt(w[2], ev.value) || ev.value < -kMaxClockJump ||
+        ev.value > kMaxClockJump) {
+      return "clock jump '" + w[2] + "' is not +N or -N seconds (at most a century)";
     }
     return "";
   }

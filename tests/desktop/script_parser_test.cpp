@@ -122,6 +122,8 @@ TEST(ScriptParser, BadLinesSayWhatIsWrong) {
       {"2 clock 3600", "clock jump '3600' is not +N or -N"},
       {"2 clock +1.5", "is not +N or -N"},
       {"2 clock +-5", "is not +N or -N"},
+      {"2 clock +9223372036854775807", "is not +N or -N"},
+      {"2 clock -3162240001", "is not +N or -N"},
       {"2 screenshot", "screenshot takes a file name"},
       {"2 tree   # no name", "tree takes a file name"},
   };
