@@ -44,14 +44,10 @@ void TableView::setVerticalFillOrder(TableViewFillOrder order) {
 void TableView::updateContentSize() {
   std::size_t n = source_ ? source_->numberOfCellsInTableView(this) : 0;
   positions_.assign(n + 1, 0);
-  float width = viewSize_.width;
   for (std::size_t i = 0; i < n; ++i) {
-    Size s = source_->tableCellSizeForIndex(this, i);
-    positions_[i + 1] = positions_[i] + s.height;
-    width = std::max(width, s.width);
+    positions_[i + 1] = positions_[i] + source_->tableCellSizeForIndex(this, i).height;
   }
   setContainerSize(Size(viewSize_.width, positions_[n]));
-  (void)width;
 }
 
 Vec2 TableView::originOfIndex(std::size_t idx) const {
