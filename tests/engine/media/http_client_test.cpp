@@ -299,4 +299,11 @@ TEST_F(Http, IdlePollIsFree) {
   EXPECT_EQ(c.pending(), 0u);
   const HttpResponse r = fetch(server_.url("/ok"));
   EXPECT_TRUE(r.ok());
+  // After an answer the client is idle again: later polls answer nothing twice.
+  int answers = 0;
+  c.get(server_.url("/ok"), [&](const HttpResponse&) { ++answers; });
+  ASSERT_TRUE(pollUntil([&] { return answers > 0; }));
+  for (int i = 0; i < 1000; ++i) c.poll();
+  EXPECT_EQ(answers, 1);
+  EXPECT_EQ(c.pending(), 0u);
 }
