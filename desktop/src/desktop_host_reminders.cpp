@@ -89,7 +89,8 @@ void DesktopHost::showDueReminders(int64_t now) {
     }
     const std::string& text = it->second.text;
     engine::logf(engine::LogLevel::Info, "host", "reminder %d: %s", it->first, text.c_str());
-    if (!config_.notifier.empty()) spawn({config_.notifier, kSummary, text}, "reminder");
+    // "--" ends the notifier's options, so a text that starts with "-" is still shown as text.
+    if (!config_.notifier.empty()) spawn({config_.notifier, "--", kSummary, text}, "reminder");
     it = reminders_.erase(it);
     changed = true;
   }

@@ -65,7 +65,7 @@ TEST_F(HostRemindersTest, DueTimesAre64BitAndSurviveANewHost) {
 
 TEST_F(HostRemindersTest, ADueReminderReachesTheNotifierOnceAndLeavesTheFile) {
   desktop::DesktopHost host(withNotifier());
-  host.showLocalNotification("おなかすいたよー！ $(touch x) `id`", 60, 2);
+  host.showLocalNotification("-u critical おなかすいたよー！ $(touch x) `id`", 60, 2);
   clock_->advance(59);
   host.update();
   EXPECT_EQ(host.runningChildren(), 0u) << "not due yet";
@@ -73,7 +73,7 @@ TEST_F(HostRemindersTest, ADueReminderReachesTheNotifierOnceAndLeavesTheFile) {
   clock_->advance(1);
   host.update();
   waitForChildren(host);
-  EXPECT_EQ(argvFrom(argvFile_), (std::vector<std::string>{"トルピ", "おなかすいたよー！ $(touch x) `id`"}));
+  EXPECT_EQ(argvFrom(argvFile_), (std::vector<std::string>{"--", "トルピ", "-u critical おなかすいたよー！ $(touch x) `id`"}));
   EXPECT_TRUE(host.reminders().empty());
   EXPECT_TRUE(file()["reminders"].empty());
 
@@ -105,7 +105,7 @@ TEST_F(HostRemindersTest, RemindersDueWhileTheGameWasClosedAreShownAtStart) {
   EXPECT_EQ(host.reminders().count(1), 0u);
   EXPECT_EQ(host.reminders().count(2), 1u);
   waitForChildren(host);
-  EXPECT_EQ(argvFrom(argvFile_), (std::vector<std::string>{"トルピ", "冒険ポイントが満タンになったよ！"}));
+  EXPECT_EQ(argvFrom(argvFile_), (std::vector<std::string>{"--", "トルピ", "冒険ポイントが満タンになったよ！"}));
 }
 
 TEST_F(HostRemindersTest, WithoutANotifierADueReminderIsLoggedAndDropped) {
