@@ -114,6 +114,8 @@ SheetResult SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist,
     return result;
   }
 
+  // Registered only once the whole sheet has been read: a bad sheet adds nothing.
+  std::vector<RefPtr<SpriteFrame>> read;
   for (const auto& [name, entry] : frames->asDict()) {
     if (!entry.isDict()) {
       result.error = plist + ": frame \"" + name + "\" is not a dictionary";
@@ -170,9 +172,10 @@ SheetResult SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist,
     }
     SpriteFrame* frame = SpriteFrame::create(texture, rect, rotated, offset, source);
     frame->setName(name);
-    frames_[name] = frame;
-    ++result.frames;
+    read.push_back(frame);
   }
+  for (const RefPtr<SpriteFrame>& frame : read) frames_[frame->getName()] = frame;
+  result.frames = read.size();
   result.ok = true;
   return result;
 }

@@ -182,6 +182,25 @@ TEST_F(SpriteSheet, BadSheetsReportTheFileAndTheProblem) {
   EXPECT_EQ(SpriteFrameCache::instance().size(), 0u);
 }
 
+TEST_F(SpriteSheet, ABadFrameAddsNoneOfTheSheet) {
+  writeSheet();
+  ASSERT_TRUE(SpriteFrameCache::instance().addSpriteFramesWithFile("sheet.plist").ok);
+  RefPtr<SpriteFrame> before(SpriteFrameCache::instance().spriteFrameByName("upright.png"));
+  // "upright.png" reads well and comes before the bad "zz.png"; neither may replace or add.
+  std::ofstream(tmp_ / "half.plist")
+      << "<plist version=\"1.0\"><dict><key>frames</key><dict>"
+         "<key>upright.png</key><dict><key>frame</key><string>{{0,30},{10,10}}</string></dict>"
+         "<key>new.png</key><dict><key>frame</key><string>{{0,30},{10,10}}</string></dict>"
+         "<key>zz.png</key><dict><key>frame</key><string>{{1,2},{x,4}}</string></dict>"
+         "</dict><key>metadata</key><dict><key>textureFileName</key><string>sheet.png</string></dict>"
+         "</dict></plist>";
+  EXPECT_FALSE(SpriteFrameCache::instance().addSpriteFramesWithFile("half.plist").ok);
+  EXPECT_EQ(SpriteFrameCache::instance().spriteFrameByName("upright.png"), before.get());
+  EXPECT_EQ(before->getRect(), Rect(0, 0, 20, 10));
+  EXPECT_FALSE(SpriteFrameCache::instance().hasSpriteFrame("new.png"));
+  EXPECT_EQ(SpriteFrameCache::instance().size(), 4u);
+}
+
 TEST_F(SpriteSheet, AnimateShowsFramesInTurnAndTheTextureLoadsOnce) {
   writeSheet();
   const std::size_t loadsBefore = TextureCache::instance().loadCount();
