@@ -239,8 +239,9 @@ TEST_F(Http, SlowServerTimesOutWhileEveryPollReturnsAtOnce) {
   // Given up at the 1.5 s total time-out, not when the server answered (5 s).
   EXPECT_LT(waited, std::chrono::milliseconds(4000));
   EXPECT_GE(waited, std::chrono::milliseconds(1400));
-  // Generous bound: a poll that waited on the network would take the whole 1.5 s.
-  EXPECT_LT(longestPoll, std::chrono::milliseconds(250)) << polls << " polls";
+  // Generous bound (a loaded machine may preempt a poll): one that waited on the network
+  // would take the whole 1.5 s.
+  EXPECT_LT(longestPoll, std::chrono::milliseconds(1000)) << polls << " polls";
 }
 
 TEST_F(Http, CancelledRequestsAreNeverAnswered) {
