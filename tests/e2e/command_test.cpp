@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "e2e/support/e2e_support.h"
 
 namespace {
 
@@ -29,12 +29,7 @@ struct Outcome {
   std::string err;
 };
 
-std::string readAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using e2e::readAll;
 
 class Command : public ::testing::Test {
  protected:
@@ -56,23 +51,10 @@ class Command : public ::testing::Test {
   Outcome run(const std::string& program, std::vector<std::string> args) const {
     std::vector<std::string> argv{program};
     argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<char*> cargv;
-    for (auto& a : argv) cargv.push_back(a.data());
-    cargv.push_back(nullptr);
-    const std::string errFile = (dir_ / "stderr.txt").string();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addchdir_np(&actions, dir_.c_str());
-    pid_t pid = 0;
+    const fs::path errFile = dir_ / "stderr.txt";
     Outcome r;
-    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, cargv.data(), environ) != 0) return r;
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    r.err = readAll(errFile);
+    r.code = e2e::runProgram(argv, dir_, errFile);
+    if (r.code >= 0) r.err = readAll(errFile);
     return r;
   }
 
@@ -105,18 +87,8 @@ std::pair<double, double> positionOf(const json& scene, int tag) {
   return {n["position"][0].get<double>(), n["position"][1].get<double>()};
 }
 
-struct Pixel {
-  int r, g, b;
-};
-
-Pixel pixelAt(SDL_Surface* s, int x, int y) {
-  Uint32 value = 0;
-  const Uint8* p = static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;
-  std::memcpy(&value, p, s->format->BytesPerPixel);
-  Uint8 r = 0, g = 0, b = 0;
-  SDL_GetRGB(value, s->format, &r, &g, &b);
-  return {r, g, b};
-}
+using Pixel = e2e::Rgb;
+using e2e::pixelAt;
 
 void expectPixel(SDL_Surface* s, int x, int y, Pixel want, const char* what) {
   Pixel got = pixelAt(s, x, y);

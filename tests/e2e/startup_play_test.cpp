@@ -18,32 +18,17 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "e2e/support/e2e_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-std::string readAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using e2e::readAll;
 
-struct Rgb {
-  int r, g, b;
-};
-
-Rgb pixelAt(SDL_Surface* s, int x, int y) {
-  Uint32 value = 0;
-  const Uint8* p = static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;
-  std::memcpy(&value, p, s->format->BytesPerPixel);
-  Uint8 r = 0, g = 0, b = 0;
-  SDL_GetRGB(value, s->format, &r, &g, &b);
-  return {r, g, b};
-}
+using e2e::pixelAt;
+using e2e::Rgb;
 
 class StartupPlay : public ::testing::Test {
  protected:
@@ -61,21 +46,10 @@ class StartupPlay : public ::testing::Test {
   int run(const std::vector<std::string>& args) {
     std::vector<std::string> argv{TOLPI_BINARY};
     argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<char*> cargv;
-    for (auto& a : argv) cargv.push_back(a.data());
-    cargv.push_back(nullptr);
-    const std::string errFile = (dir_ / "stderr.txt").string();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, TOLPI_BINARY, &actions, nullptr, cargv.data(), environ) != 0) return -1;
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
+    const fs::path errFile = dir_ / "stderr.txt";
+    const int code = e2e::runProgram(argv, {}, errFile);
     err_ = readAll(errFile);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return code;
   }
 
   fs::path dir_;

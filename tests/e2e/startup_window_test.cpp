@@ -3,10 +3,7 @@
 // screen.
 #include <SDL.h>
 #include <SDL_image.h>
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -17,42 +14,14 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "e2e/support/e2e_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using e2e::onPath;
+using e2e::readAll;
 using nlohmann::json;
-
-std::string readAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-bool onPath(const char* program) {
-  const std::string cmd = std::string("command -v ") + program + " >/dev/null 2>&1";
-  return std::system(cmd.c_str()) == 0;
-}
-
-int run(const std::vector<std::string>& args, const fs::path& dir, const fs::path& errFile) {
-  std::vector<std::string> argv = args;
-  std::vector<char*> cargv;
-  for (auto& a : argv) cargv.push_back(a.data());
-  cargv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
-  pid_t pid = 0;
-  if (posix_spawn(&pid, argv[0].c_str(), &actions, nullptr, cargv.data(), environ) != 0) return -1;
-  posix_spawn_file_actions_destroy(&actions);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
 
 TEST(StartupWindow, MakeRunOpensTheGameAndRealClicksSkipTheStory) {
   if (!onPath("xvfb-run") || !onPath("xdotool")) GTEST_SKIP() << "xvfb-run or xdotool is missing";
@@ -79,7 +48,7 @@ TEST(StartupWindow, MakeRunOpensTheGameAndRealClicksSkipTheStory) {
       // splash may still be up; clicks on the fade or the home screen's sand change nothing.
       << "for i in $(seq 24); do xdotool mousemove --window $W 516 516 click 1; sleep 0.5; done\n"
       << "wait $P\n";
-  const int code = run({"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", "/bin/sh", "drive.sh"},
+  const int code = e2e::runProgram({"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", "/bin/sh", "drive.sh"},
                        dir, dir / "xvfb.txt");
   ASSERT_EQ(code, 0) << readAll(dir / "xvfb.txt") << readAll(dir / "game.log");
   const std::string log = readAll(dir / "game.log");
