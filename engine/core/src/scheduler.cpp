@@ -96,41 +96,30 @@ void Scheduler::scheduleUpdate(Callback callback, Ref* target, int priority, boo
   updates_.insert(it, std::move(e));
 }
 
-void Scheduler::unscheduleUpdate(Ref* target) {
-  auto kill = [&](std::vector<std::unique_ptr<Entry>>& list) {
-    for (auto it = list.begin(); it != list.end();) {
-      if ((*it)->target == target && !(*it)->dead) {
-        if (updating_) {
-          (*it)->dead = true;
-          needsCompact_ = true;
-          ++it;
-        } else {
-          it = list.erase(it);
-        }
-      } else {
-        ++it;
-      }
-    }
-  };
-  kill(updates_);
-  kill(pendingUpdates_);
-}
-
-void Scheduler::unscheduleAllForTarget(Ref* target) {
-  unscheduleUpdate(target);
-  for (auto it = timers_.begin(); it != timers_.end();) {
+void Scheduler::removeTarget(std::vector<std::unique_ptr<Entry>>& list, const Ref* target) {
+  for (auto it = list.begin(); it != list.end();) {
     if ((*it)->target == target && !(*it)->dead) {
       if (updating_) {
         (*it)->dead = true;
         needsCompact_ = true;
         ++it;
       } else {
-        it = timers_.erase(it);
+        it = list.erase(it);
       }
     } else {
       ++it;
     }
   }
+}
+
+void Scheduler::unscheduleUpdate(Ref* target) {
+  removeTarget(updates_, target);
+  removeTarget(pendingUpdates_, target);
+}
+
+void Scheduler::unscheduleAllForTarget(Ref* target) {
+  unscheduleUpdate(target);
+  removeTarget(timers_, target);
   pausedTargets_.erase(target);
 }
 

@@ -72,6 +72,8 @@ class Scheduler {
   struct Entry;
   void compact();
   Entry* findTimer(const std::string& key, const Ref* target) const;
+  // Drops the target's entries of one list; during a tick they are only marked dead.
+  void removeTarget(std::vector<std::unique_ptr<Entry>>& list, const Ref* target);
 
   std::vector<std::unique_ptr<Entry>> updates_;  // sorted by (priority, sequence)
   std::vector<std::unique_ptr<Entry>> timers_;   // in order of scheduling
