@@ -22,7 +22,7 @@ void DesktopHost::loadReminders() {
   reminders_.clear();
   const std::string path = dataDir_ + kRemindersFile;
   auto& files = engine::FileUtils::instance();
-  if (!files.fileExists(path)) return;
+  if (files.checkSavedFile(path) != engine::SavedFileState::Regular) return;
   auto content = files.readFile(path);
   try {
     if (!content) throw std::runtime_error("cannot be read");

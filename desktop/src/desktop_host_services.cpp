@@ -39,7 +39,7 @@ void DesktopHost::loadGameServices() {
   bestScores_.clear();
   const std::string path = dataDir_ + kGameServicesFile;
   auto& files = engine::FileUtils::instance();
-  if (!files.fileExists(path)) return;
+  if (files.checkSavedFile(path) != engine::SavedFileState::Regular) return;
   auto content = files.readFile(path);
   try {
     if (!content) throw std::runtime_error("cannot be read");

@@ -63,7 +63,7 @@ int GameData::readInt(const engine::Value* value) {
 
 bool GameData::needsDefaults(const std::string& name) {
   std::string path = pathForName(name);
-  if (!engine::FileUtils::instance().fileExists(path)) return true;
+  if (engine::FileUtils::instance().checkSavedFile(path) != engine::SavedFileState::Regular) return true;
   engine::PlistResult result = engine::readPlistFile(path);
   if (result.ok && result.value.isDict()) return false;
   std::string base = path + ".corrupt-" + std::to_string(engine::Clock::get().now());

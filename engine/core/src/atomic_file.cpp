@@ -25,12 +25,21 @@ std::string randomSuffix() {
   return s;
 }
 
+const FileSystemCalls kSystemCalls{::write, ::fsync, ::rename};
+const FileSystemCalls* installedCalls = &kSystemCalls;
+
 bool fail(std::string* error, std::string message) {
   if (error) *error = std::move(message);
   return false;
 }
 
 }  // namespace
+
+const FileSystemCalls& fileSystemCalls() { return *installedCalls; }
+
+void setFileSystemCallsForTesting(const FileSystemCalls* calls) {
+  installedCalls = calls ? calls : &kSystemCalls;
+}
 
 bool writeFileAtomically(const std::string& path, std::string_view content, std::string* error) {
   const std::size_t slash = path.rfind('/');
@@ -54,10 +63,11 @@ bool writeFileAtomically(const std::string& path, std::string_view content, std:
     return fail(error, message);
   };
 
+  const FileSystemCalls& sys = fileSystemCalls();
   const char* p = content.data();
   std::size_t left = content.size();
   while (left > 0) {
-    const ssize_t n = ::write(fd, p, left);
+    const ssize_t n = sys.write(fd, p, left);
     if (n < 0) {
       if (errno == EINTR) continue;
       const int err = errno;
@@ -74,7 +84,7 @@ bool writeFileAtomically(const std::string& path, std::string_view content, std:
 
   // A failed fsync may have dropped the dirty pages already; retrying could report success
   // for data that never reached the disk, so it is final.
-  if (::fsync(fd) != 0) {
+  if (sys.fsync(fd) != 0) {
     const int err = errno;
     ::close(fd);
     return abandon(describe("fsync", temp, err));
@@ -82,13 +92,13 @@ bool writeFileAtomically(const std::string& path, std::string_view content, std:
   // close() is not retried either: on Linux the descriptor is gone even after EINTR.
   if (::close(fd) != 0) return abandon(describe("close", temp, errno));
 
-  if (::rename(temp.c_str(), path.c_str()) != 0) {
+  if (sys.rename(temp.c_str(), path.c_str()) != 0) {
     return abandon(describe("rename to " + path + " from", temp, errno));
   }
 
   const int dirfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dirfd < 0) return fail(error, describe("open folder for fsync (file already replaced)", folder, errno));
-  if (::fsync(dirfd) != 0) {
+  if (sys.fsync(dirfd) != 0) {
     const int err = errno;
     ::close(dirfd);
     return fail(error, describe("fsync of folder (file already replaced)", folder, err));

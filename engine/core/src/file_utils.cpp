@@ -162,4 +162,31 @@ std::string FileUtils::setAside(const std::string& path) const {
   return target;
 }
 
+SavedFileState FileUtils::checkSavedFile(const std::string& path, std::size_t maxBytes) const {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) {
+    const int err = errno;
+    if (err == ENOENT) return SavedFileState::Absent;
+    // A link loop or the like: there is something there, and it is in the way.
+    struct stat link;
+    if (::lstat(path.c_str(), &link) != 0) return SavedFileState::Absent;
+    logMessage(LogLevel::Warn, "files", path + ": cannot be examined (" + std::strerror(err) + ")");
+    setAside(path);
+    return SavedFileState::SetAside;
+  }
+  std::string reason;
+  if (S_ISDIR(st.st_mode)) {
+    reason = "a folder";
+  } else if (!S_ISREG(st.st_mode)) {
+    reason = S_ISFIFO(st.st_mode) ? "a fifo" : "not a regular file";
+  } else if (static_cast<unsigned long long>(st.st_size) > maxBytes) {
+    reason = std::to_string(st.st_size) + " bytes, more than " + std::to_string(maxBytes);
+  } else {
+    return SavedFileState::Regular;
+  }
+  logMessage(LogLevel::Warn, "files", path + ": " + reason + " where a saved file belongs");
+  setAside(path);
+  return SavedFileState::SetAside;
+}
+
 }  // namespace engine

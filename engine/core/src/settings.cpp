@@ -49,7 +49,7 @@ void Settings::reload() {
   values_.clear();
   const std::string path = filePath();
   FileUtils& files = FileUtils::instance();
-  if (!files.fileExists(path)) return;
+  if (files.checkSavedFile(path) != SavedFileState::Regular) return;
   PlistResult r = readPlistFile(path);
   if (r.ok && r.value.isDict()) {
     values_ = std::move(r.value.asDict());

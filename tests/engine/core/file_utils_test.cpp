@@ -121,3 +121,45 @@ TEST(FileUtils, SetAsideKeepsAnUnreadableFile) {
   EXPECT_EQ(FileUtils::instance().setAside(dir.file("absent")), "");
   engine::Clock::install(nullptr);
 }
+
+TEST(FileUtils, WhatIsNoSavedFileIsSetAsideBeforeItIsRead) {
+  coreb::TempDir dir;
+  engine::Clock::install(std::make_unique<engine::ManualClock>(1700000000));
+  std::filesystem::create_directory(dir.file("folder"));
+  coreb::spit(dir.file("folder/inside"), "kept");
+  ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0600), 0);
+  coreb::spit(dir.file("big"), std::string(engine::kMaxSavedFileBytes + 1, 'x'));
+  coreb::spit(dir.file("at_the_cap"), std::string(engine::kMaxSavedFileBytes, 'x'));
+  coreb::spit(dir.file("small"), "<plist/>");
+  ::symlink("loop", dir.file("loop").c_str());
+
+  struct Case {
+    const char* name;
+    engine::SavedFileState state;
+    const char* reason;  // in the warning; "" when none is logged
+  } cases[] = {
+      {"absent", engine::SavedFileState::Absent, ""},
+      {"small", engine::SavedFileState::Regular, ""},
+      {"at_the_cap", engine::SavedFileState::Regular, ""},
+      {"folder", engine::SavedFileState::SetAside, "a folder where a saved file belongs"},
+      {"fifo", engine::SavedFileState::SetAside, "a fifo where a saved file belongs"},
+      {"big", engine::SavedFileState::SetAside, "1048577 bytes, more than 1048576"},
+      {"loop", engine::SavedFileState::SetAside, "cannot be examined"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    coreb::LogCapture log;
+    EXPECT_EQ(FileUtils::instance().checkSavedFile(dir.file(c.name)), c.state);
+    if (c.state == engine::SavedFileState::SetAside) {
+      EXPECT_EQ(log.count(c.reason), 1) << log.all();
+      EXPECT_EQ(log.count(std::string(c.name) + " kept as"), 1) << log.all();
+      struct stat st;
+      EXPECT_NE(::lstat(dir.file(c.name).c_str(), &st), 0) << "still in the way";
+      EXPECT_EQ(::lstat(dir.file(std::string(c.name) + ".unreadable-1700000000").c_str(), &st), 0);
+    } else {
+      EXPECT_TRUE(log.lines().empty()) << log.all();
+    }
+  }
+  EXPECT_EQ(coreb::slurp(dir.file("folder.unreadable-1700000000/inside")), "kept");
+  engine::Clock::install(nullptr);
+}

@@ -158,3 +158,28 @@ TEST(SettingsChild, ReadsWhatTheParentFlushed) {
   s.setInt("written_by_child", 77);
   EXPECT_TRUE(s.flush());
 }
+
+TEST(Settings, AFolderOrAHugeFileWhereTheStoreBelongsIsSetAside) {
+  for (bool folder : {true, false}) {
+    SCOPED_TRACE(folder ? "folder" : "huge file");
+    coreb::TempDir dir;
+    if (folder) {
+      std::filesystem::create_directory(dir.file("settings.plist"));
+    } else {
+      engine::ValueMap big{{"setting_sound", engine::Value(false)},
+                           {"pad", engine::Value(std::string(engine::kMaxSavedFileBytes, 'p'))}};
+      ASSERT_TRUE(engine::writePlistDict(big, dir.file("settings.plist")));
+    }
+    Settings& s = freshSettings(dir);
+    EXPECT_TRUE(s.getBool("setting_sound", true));  // the defaults apply
+    s.setBool("setting_sound", false);
+    EXPECT_TRUE(s.flush());  // and the store can be written again
+    s.reload();
+    EXPECT_FALSE(s.getBool("setting_sound", true));
+    int kept = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+      kept += e.path().filename().string().rfind("settings.plist.unreadable-", 0) == 0;
+    }
+    EXPECT_EQ(kept, 1);
+  }
+}

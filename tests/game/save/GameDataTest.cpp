@@ -331,3 +331,34 @@ TEST(GameData, FilesReadByAnIndependentPlistReader) {
       "out[\"tolpi_list_data\"][\"tolpi_id_1\"],len(out[\"game_data\"]))\n";
   EXPECT_EQ(runPython(script), "1239 1 false 2 true 11\n");
 }
+
+TEST(GameData, AFolderFifoOrHugeFileWhereASaveBelongsIsSetAsideAndStartsAfresh) {
+  GameTestEnv env;
+  ASSERT_EQ(runInChildProcess([] { GameData::sharedInstance()->setStatusDataWithKey("current_mp", 999); }),
+            0);
+  std::filesystem::remove(env.path("game_data"));
+  std::filesystem::create_directory(env.path("game_data"));
+  std::filesystem::remove(env.path("death_list_data"));
+  ASSERT_EQ(::mkfifo(env.path("death_list_data").c_str(), 0600), 0);
+  // A valid dictionary, but far larger than any file the game writes.
+  engine::ValueMap huge{{"food_id_1", engine::Value("true")},
+                        {"pad", engine::Value(std::string(2 << 20, 'p'))}};
+  ASSERT_TRUE(engine::writePlistDict(huge, env.path("food_skill_data")));
+
+  GameData* data = GameData::sharedInstance();  // must not block on the fifo
+  EXPECT_EQ(data->getStatusDataFromKey("current_mp"), 100);
+  data->setStatusDataWithKey("current_mp", 321);  // saves land again
+  EXPECT_EQ(stringsOf(env.path("game_data"))["current_mp"], "321");
+  EXPECT_EQ(stringsOf(env.path("death_list_data")).size(), 16u);
+  EXPECT_EQ(stringsOf(env.path("food_skill_data")).count("pad"), 0u);
+  for (const char* name : {"game_data", "death_list_data", "food_skill_data"}) {
+    struct stat st {};
+    ASSERT_EQ(::stat(env.path(name).c_str(), &st), 0) << name;
+    EXPECT_TRUE(S_ISREG(st.st_mode)) << name;
+    int aside = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(env.dir())) {
+      aside += entry.path().filename().string().rfind(std::string(name) + ".unreadable-", 0) == 0;
+    }
+    EXPECT_EQ(aside, 1) << name;
+  }
+}

@@ -1,5 +1,8 @@
 #pragma once
 // The one atomic file writer every save uses.
+#include <sys/types.h>
+
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -11,5 +14,17 @@ namespace engine {
 /// folder. On any failure the temporary file is removed, the old file stays, false is returned
 /// and `error` (when given) says which step failed. A failed fsync is never retried.
 bool writeFileAtomically(const std::string& path, std::string_view content, std::string* error = nullptr);
+
+/// The system calls through which the file writers (this one and the append-only log) reach the
+/// disk. Production uses the system's own; a test installs its own to inject disk faults.
+struct FileSystemCalls {
+  ssize_t (*write)(int fd, const void* data, std::size_t size);
+  int (*fsync)(int fd);
+  int (*rename)(const char* from, const char* to);
+};
+/// The calls in force (the system's unless a test installed others).
+const FileSystemCalls& fileSystemCalls();
+/// Installs `calls` for the writers; nullptr restores the system's. Tests only.
+void setFileSystemCallsForTesting(const FileSystemCalls* calls);
 
 }  // namespace engine

@@ -1,10 +1,22 @@
 #pragma once
 // Asset lookup and the writable folder.
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace engine {
+
+/// The largest saved file read (saved games and settings are a few kilobytes); a bigger one is
+/// no file the game wrote, and reading it on every start would cost without end.
+constexpr std::size_t kMaxSavedFileBytes = std::size_t{1} << 20;
+
+/// What the path of a saved file holds, checked before it is read.
+enum class SavedFileState {
+  Absent,    ///< nothing there: start the file afresh
+  Regular,   ///< a regular file within the size cap: read it
+  SetAside,  ///< something else was there and has been renamed aside: start afresh
+};
 
 class FileUtils {
  public:
@@ -34,6 +46,11 @@ class FileUtils {
   /// Renames an unreadable file out of the way ("<path>.unreadable-<epoch>") so a fresh one can
   /// be written without losing it; returns the new name, or "" (logged) when it failed.
   std::string setAside(const std::string& path) const;
+  /// Checks `path` before a saved file is read. A folder, fifo, socket or device where the file
+  /// belongs, or a file above `maxBytes`, is set aside (logged with the reason) so that a fresh
+  /// file can be written in its place; a fifo is never opened. A set-aside that fails is logged
+  /// and reported as SetAside all the same: the caller must not read it.
+  SavedFileState checkSavedFile(const std::string& path, std::size_t maxBytes = kMaxSavedFileBytes) const;
 
  private:
   std::vector<std::string> searchPaths_;
