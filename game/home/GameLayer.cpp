@@ -26,10 +26,11 @@
 #include "rules/TolpiManager.h"
 #include "save/UserDefaultManager.h"
 #include "sound/SoundManager.h"
+#include "ui/Fonts.h"
 
 namespace {
 
-constexpr const char* kFont = "PixelMplus10-Regular.ttf";
+constexpr const char* kFont = ui::kPixelFont;
 
 std::string stageImage() {
   return "home_bg_" + std::to_string(TolpiManager::getInstance()->getLevel()) + "-hd.png";

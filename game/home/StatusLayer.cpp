@@ -7,11 +7,8 @@
 #include "host/LobiNativeBridge.h"
 #include "master/TolpiList.h"
 #include "rules/TolpiManager.h"
+#include "ui/Fonts.h"
 #include "ui/LabelResize.h"
-
-namespace {
-constexpr const char* kFont = "PixelMplus10-Regular.ttf";
-}
 
 StatusLayer* StatusLayer::initWithStage(engine::Sprite* stage) {
   auto* layer = new StatusLayer();
@@ -24,7 +21,7 @@ StatusLayer* StatusLayer::initWithStage(engine::Sprite* stage) {
 
 engine::LabelTTF* StatusLayer::addLabel(const char* text, float size, engine::Vec2 position,
                                         engine::Color3B color) {
-  engine::LabelTTF* label = engine::LabelTTF::create(text, kFont, size);
+  engine::LabelTTF* label = engine::LabelTTF::create(text, ui::kPixelFont, size);
   if (!label) return nullptr;
   label->setPosition(position);
   label->setColor(color);

@@ -9,10 +9,10 @@
 #include "engine/log.h"
 #include "host/AdNativeBridge.h"
 #include "sound/SoundManager.h"
+#include "ui/Fonts.h"
 
 namespace {
 
-constexpr const char* kFont = "PixelMplus10-Regular.ttf";
 constexpr float kEggTargetY = 526;
 constexpr float kTextStartBelowCentre = 420;
 
@@ -48,7 +48,7 @@ engine::Vec2 StoryLayer::centre() const {
 
 void StoryLayer::showSkipButton() {
   const engine::Size win = engine::Director::instance().getWinSize();
-  engine::LabelTTF* label = engine::LabelTTF::create("skip", kFont, 40);
+  engine::LabelTTF* label = engine::LabelTTF::create("skip", ui::kPixelFont, 40);
   if (!label) return;
   label->setColor(engine::Color3B::white());
   auto* item = engine::MenuItemLabel::create(label, [this](engine::Ref*) { skipCallback(); });

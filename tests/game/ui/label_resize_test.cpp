@@ -9,11 +9,11 @@
 #include "engine/font.h"
 #include "engine/label.h"
 #include "game/ui/ScreenFixture.h"
+#include "ui/Fonts.h"
 #include "ui/LabelResize.h"
 
 namespace {
 
-const char* kFontName = "PixelMplus10-Regular.ttf";
 const char* kFontFile = "/usr/share/fonts/truetype/dotgothic16/DotGothic16-Regular.ttf";
 const char* kText = "たべものを なぞって あげよう 123pt";
 
@@ -23,21 +23,21 @@ class LabelResizeTest : public ScreenFixture {
     ScreenFixture::SetUp();
     ASSERT_TRUE(std::filesystem::exists(kFontFile))
         << "fonts-dotgothic16 is installed by scripts/bootstrap.sh";
-    engine::FontRegistry::instance().setAlias(kFontName, kFontFile);
+    engine::FontRegistry::instance().setAlias(ui::kPixelFont, kFontFile);
   }
   void TearDown() override {
     engine::FontRegistry::instance().reset();
     ScreenFixture::TearDown();
   }
   static float widthAt(float size) {
-    return engine::LabelTTF::create(kText, kFontName, size)->getContentSize().width;
+    return engine::LabelTTF::create(kText, ui::kPixelFont, size)->getContentSize().width;
   }
 };
 
 TEST_F(LabelResizeTest, ALabelThatFitsKeepsItsSizeAndIsNotRedrawn) {
   for (float size : {34.0f, 34.6f, 4.0f}) {
     SCOPED_TRACE(size);
-    engine::LabelTTF* label = engine::LabelTTF::create(kText, kFontName, size);
+    engine::LabelTTF* label = engine::LabelTTF::create(kText, ui::kPixelFont, size);
     const float width = label->getContentSize().width;
     ASSERT_GT(width, 0);
     const uint64_t rasters = label->getRasterCount();
@@ -56,7 +56,7 @@ TEST_F(LabelResizeTest, ShrinksToTheLargestWholeSizeThatFits) {
 
   for (float start : {34.0f, 34.7f, 32.0f}) {
     SCOPED_TRACE(start);
-    engine::LabelTTF* label = engine::LabelTTF::create(kText, kFontName, start);
+    engine::LabelTTF* label = engine::LabelTTF::create(kText, ui::kPixelFont, start);
     LabelResize::shrinkFontSizeToFitWidth(label, maxWidth);
     EXPECT_EQ(label->getFontSize(), 31.0f);
     EXPECT_LE(label->getContentSize().width, maxWidth);
@@ -71,7 +71,7 @@ TEST_F(LabelResizeTest, NeverFittingStopsAtTheFirstSizeOfFourOrLess) {
   };
   for (const Case& c : {Case{12, 4}, Case{12.9f, 4}, Case{5, 4}, Case{3, 2}}) {
     SCOPED_TRACE(c.start);
-    engine::LabelTTF* label = engine::LabelTTF::create(kText, kFontName, c.start);
+    engine::LabelTTF* label = engine::LabelTTF::create(kText, ui::kPixelFont, c.start);
     LabelResize::shrinkFontSizeToFitWidth(label, 1);
     EXPECT_EQ(label->getFontSize(), c.end);
     EXPECT_GT(label->getContentSize().width, 1) << "it still does not fit, and keeps that size";
