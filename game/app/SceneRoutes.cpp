@@ -3,7 +3,7 @@
 #include "engine/director.h"
 #include "engine/log.h"
 #include "engine/transitions.h"
-#include "home/GameLayer.h"
+#include "home/HomeScene.h"
 #include "intro/StoryLayer.h"
 
 void SceneRoutes::replace(engine::Scene* scene, const char* what) {
@@ -16,10 +16,10 @@ void SceneRoutes::replace(engine::Scene* scene, const char* what) {
 
 void SceneRoutes::splashToStory() { replace(StoryLayer::scene(), "story"); }
 
-void SceneRoutes::splashToHome() { replace(GameLayer::scene(), "home"); }
+void SceneRoutes::splashToHome() { replace(createHomeScene(), "home"); }
 
 void SceneRoutes::storyToHome() {
-  engine::Scene* home = GameLayer::scene();
+  engine::Scene* home = createHomeScene();
   if (!home) {
     replace(nullptr, "home");
     return;

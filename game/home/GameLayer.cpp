@@ -16,6 +16,7 @@
 #include "engine/sprite_frame.h"
 #include "engine/texture.h"
 #include "home/Bubble.h"
+#include "home/HomeScene.h"
 #include "host/AdNativeBridge.h"
 #include "host/GATracker.h"
 #include "intro/TutorialModal.h"
@@ -29,13 +30,7 @@
 #include "ui/Fonts.h"
 
 namespace {
-
 constexpr const char* kFont = ui::kPixelFont;
-
-std::string stageImage() {
-  return "home_bg_" + std::to_string(TolpiManager::getInstance()->getLevel()) + "-hd.png";
-}
-
 }  // namespace
 
 // ---- building --------------------------------------------------------------------------------
@@ -46,6 +41,8 @@ GameLayer::GameLayer() {
 }
 
 GameLayer::~GameLayer() { engine::NotificationCenter::instance().removeAllObservers(this); }
+
+engine::Scene* createHomeScene() { return GameLayer::scene(); }
 
 engine::Scene* GameLayer::scene() {
   engine::Scene* scene = engine::Scene::create();
@@ -90,7 +87,7 @@ bool GameLayer::initialize() {
   addChild(unpausedClock_);
 
   // 3. The stage.
-  stageBg = engine::Sprite::create(stageImage());
+  stageBg = engine::Sprite::create(stageImageName());
   if (!stageBg) {
     // Keep the screen playable without its picture: an empty sprite of the canvas size.
     stageBg = engine::Sprite::create();
@@ -108,13 +105,7 @@ bool GameLayer::initialize() {
   for (int i = 0; i < lastFoods; ++i) addFood();
 
   // 5. The fever turtle, parked off screen.
-  turtle = Turtle::create();
-  if (turtle->initTurtle()) {
-    engine::SpriteBatchNode* batch = turtle->getBatchNode();
-    batch->setVisible(false);
-    batch->setPosition(20000, 20000);
-    addChild(batch, 10, kTurtleTag);
-  }
+  initFeverTurtle();
 
   // 6. Timers (the fever draw and the one-second hazard tick come with those features).
   scheduleUpdate();
@@ -395,16 +386,6 @@ void GameLayer::eatDone(FoodModel* food) {
   checkFoodDeath(food);
 }
 
-void GameLayer::checkFoodDeath(FoodModel* food) {
-  if (FoodManager::getInstance()->needShowCutIn(food) && !isFever) {
-    currentFood = food;
-    // The food-death cut-in is not part of the game yet: the meal is paid as a safe one.
-    engine::logf(engine::LogLevel::Info, "home", "food %d drew the danger cut-in (not built yet): paid",
-                 food->getFoodId());
-  }
-  increaseWeight(food);
-}
-
 void GameLayer::increaseWeight(FoodModel* food) {
   // An integer weight times the float multiplier, in float as the game has always computed it.
   const float bonus = DeathBonusList::sharedInstance()->getBonus();
@@ -509,56 +490,6 @@ void GameLayer::addBubble() {
   addChild(bubble, engine::Random::get().next() % 2 == 1 ? 15 : 5);
 }
 
-// ---- growth on the screen --------------------------------------------------------------------
-
-void GameLayer::weightUpAnimWithWeight(int weight) {
-  if (!tolpi || !tolpi->getTolpiSprite()) return;
-  const std::string text = "+" + TolpiManager::getInstance()->getWeightStringWithWeight(weight) + "kg";
-  engine::LabelTTF* label = engine::LabelTTF::create(text, kFont, 50);
-  if (!label) return;
-  label->setColor(engine::Color3B(255, 126, 1));
-  // The sprite's place on this layer: its position inside the bobbing batch node.
-  const engine::Vec2 at =
-      tolpi->getTolpiSpriteBatchNode()->getPosition() + tolpi->getTolpiSprite()->getPosition();
-  label->setPosition(at + engine::Vec2(0, 20));
-  addChild(label, 13);
-  label->runAction(engine::Sequence::create({
-      engine::MoveBy::create(0.6f, engine::Vec2(0, 20)),
-      engine::CallFuncN::create([this](engine::Node* node) { removeObject(node); }),
-  }));
-}
-
-void GameLayer::mpUpAnimWithMP(int mp) {
-  SoundManager::playSEMPUp();
-  engine::LabelTTF* label = engine::LabelTTF::create("MP +" + std::to_string(mp), kFont, 50);
-  if (!label) return;
-  label->setColor(engine::Color3B(99, 37, 0));
-  label->setAnchorPoint(engine::Vec2(1, 0.5f));
-  const float stageTop = stageBg->getPositionY() + stageBg->getContentSize().height / 2;
-  label->setPosition(220, stageTop - 160);
-  addChild(label, 21);
-  label->runAction(engine::Sequence::create({
-      engine::MoveBy::create(0.6f, engine::Vec2(0, 40)),
-      engine::CallFuncN::create([this](engine::Node* node) { removeObject(node); }),
-  }));
-}
-
-void GameLayer::flashScreen() {
-  engine::LayerColor* flash = engine::LayerColor::create(engine::Color4B(255, 255, 255, 255));
-  if (!flash) return;
-  addChild(flash, 0);
-  flash->runAction(engine::Sequence::create({
-      engine::FadeTo::create(0.5f, 0),
-      engine::CallFuncN::create([this](engine::Node* node) { removeObject(node); }),
-  }));
-}
-
-void GameLayer::setStageBg() {
-  if (engine::Texture* texture = engine::TextureCache::instance().addImage(stageImage())) {
-    stageBg->setTexture(texture);
-  }
-}
-
 // ---- visibility ------------------------------------------------------------------------------
 
 void GameLayer::onEnter() {
@@ -600,42 +531,8 @@ void GameLayer::didWeightUp() {
   if (tolpi) tolpi->scaleUp();
 }
 
-void GameLayer::didLevelUp() {
-  // The evolution cut-in and flash are not part of the game yet: the new rank shows at once.
-  TolpiManager* status = TolpiManager::getInstance();
-  const int level = status->getLevel();
-  engine::logf(engine::LogLevel::Info, "home", "rank up to %d (evolution sequence not built yet)", level);
-  flashScreen();
-  setStageBg();
-  if (tolpi) tolpi->changeLevel(level);
-  FoodManager::getInstance()->refresh();
-  EventManager::getInstance()->refresh();
-  if (statusLayer) statusLayer->refresh();
-  mpUpAnimWithMP(status->currentRewardMPStash());
-  // The rank-up stopped any bonus feeding; what is left resumes from the next frame, once the
-  // step that crossed the rank has finished its bookkeeping.
-  unpausedClock_->scheduleOnce(
-      "resume-bonus",
-      [this](float) {
-        if (statusLayer) statusLayer->checkBonus();
-      },
-      0);
-}
-
 void GameLayer::takeScreenShot() {
   engine::logf(engine::LogLevel::Info, "home", "camera button: the screenshot flow is not built yet");
-}
-
-void GameLayer::didFinishBonus() { engine::logf(engine::LogLevel::Debug, "home", "bonus feeding finished"); }
-
-void GameLayer::alternateTolpiLife() {
-  engine::logf(engine::LogLevel::Info, "home", "rank %d ends in the life choice (not built yet): rank kept",
-               TolpiManager::getInstance()->getLevel());
-}
-
-void GameLayer::deathByLifeSpan() {
-  engine::logf(engine::LogLevel::Info, "home", "rank %d ends in old age (death sequence not built yet)",
-               TolpiManager::getInstance()->getLevel());
 }
 
 void GameLayer::showGoogleGameModal() {
@@ -643,6 +540,3 @@ void GameLayer::showGoogleGameModal() {
                "leaderboard button: the game-services popup is not built yet");
 }
 
-void GameLayer::didFinishLevelupAnimation(TolpiObject*) {
-  engine::logf(engine::LogLevel::Info, "home", "evolution flash finished");
-}

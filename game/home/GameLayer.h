@@ -2,16 +2,25 @@
 // The home screen: the stage, the foods drifting in their band, the creature that darts to the
 // foods the finger passed over and eats them, the status bar, the rising bubbles and the fever
 // turtle. Its pause model (pauseGameActions / resumeGameActions) is what every popup and
-// sequence over the home screen uses.
+// sequence over the home screen uses; those reach it through HomeScreen, never this header.
+//
+// One class over several files, by concern (each section below names the file that owns it):
+//   GameLayer.cpp          building, the frame loop, touches, the pause model, foods and eating,
+//                          the creature's motion, visibility
+//   GameLayerGrowth.cpp    growth shown on the screen, evolution, the life choice, welcome back
+//   GameLayerFever.cpp     the fever turtle and fever mode
+//   GameLayerHazards.cpp   hazards, the food-death hand-off and the death routine
 //
 // Layout: every position is on the 640 x 960 canvas (the stage background is centred at
 // (320, 530)); foods and the creature choose their places in the band y 340..800.
+#include <string>
 #include <vector>
 
 #include "engine/geometry.h"
 #include "engine/scene.h"
 #include "engine/sprite.h"
 #include "home/BottomMenuDelegate.h"
+#include "home/HomeScreen.h"
 #include "home/StatusLayer.h"
 #include "home/StatusLayerDelegate.h"
 #include "home/TolpiObject.h"
@@ -21,13 +30,8 @@
 #include "master/FoodModel.h"
 #include "ui/BaseLayer.h"
 
-class BottomMenuLayer;
-class CutInLayer;
-class CutinSuccessLayer;
-class LevelUpLayer;
-class DeathSuddenlyLayer;
-
 class GameLayer : public BaseLayer,
+                  public HomeScreen,
                   public BottomMenuDelegate,
                   public TolpiObjectDelegate,
                   public StatusLayerDelegate {
@@ -46,12 +50,22 @@ class GameLayer : public BaseLayer,
   /// Builds the screen (see the steps in the source). False when the stage cannot be made.
   bool initialize();
 
-  // ---- pause model -----------------------------------------------------------------------
+  // ==== GameLayer.cpp =======================================================================
+
+  // ---- pause model (HomeScreen) ----------------------------------------------------------
   /// Pauses this layer's timers and actions, the creature sprite and every food's batch node,
   /// and disables the status bar's buttons. Nothing when already paused.
-  void pauseGameActions();
+  void pauseGameActions() override;
   /// Undoes pauseGameActions. Nothing when not paused.
-  void resumeGameActions();
+  void resumeGameActions() override;
+  bool isGamePaused() const override { return isPaused; }
+  engine::Sprite* getStageBg() const override { return stageBg.get(); }
+  TolpiObject* getTolpi() const override { return tolpi.get(); }
+  /// A child node the pause model leaves running: one-shot steps that must happen while the
+  /// screen is paused (the first-launch tutorial's delay) run on it.
+  engine::Node* getUnpausedClock() const override { return unpausedClock_.get(); }
+  engine::Node* getCanvas() override { return this; }
+  engine::Size getCanvasSize() const override { return designSize; }
 
   // ---- foods -----------------------------------------------------------------------------
   /// Draws a food, builds its sprite and places it at random in the band (z 10).
@@ -84,9 +98,6 @@ class GameLayer : public BaseLayer,
   void eatFood();
   /// The food is gone: off the queue and the screen, the eating sound, then checkFoodDeath.
   void eatDone(FoodModel* food);
-  /// A food that draws the danger cut-in (outside fever) would start it; the cut-in is not part
-  /// of the game yet, so the food is paid like any other (logged).
-  void checkFoodDeath(FoodModel* food);
   /// Pays trunc(increase_weight x bonus) into the status bar and shows the "+%skg" label.
   void increaseWeight(FoodModel* food);
 
@@ -109,16 +120,6 @@ class GameLayer : public BaseLayer,
   /// A rising bubble at z 15 or z 5 (in front of or behind the foods), at random.
   void addBubble();
 
-  // ---- growth shown on the screen --------------------------------------------------------
-  /// "+<weight>kg" rising from above the creature (z 13).
-  void weightUpAnimWithWeight(int weight);
-  /// "MP +<mp>" rising beside the status bar's MP label (z 21).
-  void mpUpAnimWithMP(int mp);
-  /// A white flash over the stage background, gone in 0.5 s.
-  void flashScreen();
-  /// The stage background of the current level.
-  void setStageBg();
-
   // ---- screen parts ----------------------------------------------------------------------
   void initStatus();
   /// The bottom menu is not part of the game yet: logged, the screen works without it.
@@ -133,19 +134,14 @@ class GameLayer : public BaseLayer,
   /// "NotifBecomeActive": refresh, then the foods grown back while away.
   void didBecomeActive();
 
-  // ---- delegate answers ------------------------------------------------------------------
+  // ---- delegate answers: pause requests, the status bar's buttons ------------------------
   void disableAllMenu() override;
   void enableAllMenu() override;
   void showMenu() override;
   void hideMenu() override;
   void didWeightUp() override;
-  void didLevelUp() override;
   void takeScreenShot() override;
-  void didFinishBonus() override;
-  void alternateTolpiLife() override;
-  void deathByLifeSpan() override;
   void showGoogleGameModal() override;
-  void didFinishLevelupAnimation(TolpiObject* tolpi) override;
 
   // ---- engine hooks ----------------------------------------------------------------------
   /// The frame update: creature wander, food drift and touch test, eating, eaten foods dropped.
@@ -159,7 +155,7 @@ class GameLayer : public BaseLayer,
   void onTouchesCancelled(const engine::TouchList& touches) override;
   void keyBackClicked() override;
 
-  // ---- state (read by tests and by the sequences built over this screen) -----------------
+  // ---- state: canvas, stage, creature, foods, status bar, pause ---------------------------
   engine::Size designSize{640, 960};
   int foodAreaBottom = 340;
   int foodAreaTop = 800;
@@ -173,20 +169,32 @@ class GameLayer : public BaseLayer,
   int maxFoodNum = 0;
   int spawnDivisor = 5;
   engine::RefPtr<StatusLayer> statusLayer;
-  /// The bottom menu and the sequence layers while they show: children of this layer (which
-  /// holds them), null when absent.
-  BottomMenuLayer* bottomMenu = nullptr;
-  CutInLayer* cutInLayer = nullptr;
-  CutinSuccessLayer* cutinSuccessLayer = nullptr;
-  LevelUpLayer* levelUpLayer = nullptr;
-  DeathSuddenlyLayer* deathSuddenlyLayer = nullptr;
-  engine::RefPtr<FoodModel> currentFood;
-  engine::RefPtr<Turtle> turtle;
   bool isPaused = false;
   bool isTolpiTouchable = true;
-  bool isFoodCutIn = false;
-  bool isSuccessTextBox = false;
-  bool isWaitingDeathResult = false;
+  // Layers shown over the screen that a sequence may remove (the bottom menu, the cut-ins, the
+  // sudden-death sequence) are held as engine::RefPtr<T> in the section of the file that shows
+  // them, so a removed layer is never reached through a dangling pointer; GameLayer.cpp
+  // includes their headers, since the destructor needs their complete types.
+
+  // ==== GameLayerGrowth.cpp ==================================================================
+
+  // ---- growth shown on the screen --------------------------------------------------------
+  /// "+<weight>kg" rising from above the creature (z 13).
+  void weightUpAnimWithWeight(int weight);
+  /// "MP +<mp>" rising beside the status bar's MP label (z 21).
+  void mpUpAnimWithMP(int mp);
+  /// A white flash over the stage background, gone in 0.5 s.
+  void flashScreen();
+  /// The stage background of the current level.
+  void setStageBg();
+
+  // ---- evolution, life choice, welcome back (delegate answers) ---------------------------
+  void didLevelUp() override;
+  void alternateTolpiLife() override;
+  void didFinishBonus() override;
+  void didFinishLevelupAnimation(TolpiObject* tolpi) override;
+
+  // ---- state ------------------------------------------------------------------------------
   bool isLevelUpCutIn = false;
   bool isLevelUpAnimDone = false;
   bool isAlternateLife = false;
@@ -194,8 +202,33 @@ class GameLayer : public BaseLayer,
   bool isEventSuccessAnimating = false;
   int eventRewardWeight = 0;
   int eventRewardMP = 0;
+
+  // ==== GameLayerFever.cpp ===================================================================
+
+  // ---- the turtle ------------------------------------------------------------------------
+  /// Builds the fever turtle, parked hidden off screen (z 10, tag kTurtleTag). Fever itself is
+  /// not part of the game yet.
+  void initFeverTurtle();
+
+  // ---- state ------------------------------------------------------------------------------
+  engine::RefPtr<Turtle> turtle;
   bool isFever = false;
   bool isFeverTutorial = false;
+
+  // ==== GameLayerHazards.cpp =================================================================
+
+  // ---- the food-death hand-off and the death routine -------------------------------------
+  /// A food that draws the danger cut-in (outside fever) would start it; the cut-in is not part
+  /// of the game yet, so the food is paid like any other (logged).
+  void checkFoodDeath(FoodModel* food);
+  /// The status bar's answer for a rank that ends in old age.
+  void deathByLifeSpan() override;
+
+  // ---- state ------------------------------------------------------------------------------
+  engine::RefPtr<FoodModel> currentFood;
+  bool isFoodCutIn = false;
+  bool isSuccessTextBox = false;
+  bool isWaitingDeathResult = false;
   int tapCount = 0;
   int screenshotCount = 0;
   int shakeSeconds = 0;
@@ -205,14 +238,11 @@ class GameLayer : public BaseLayer,
   bool isHazardDeathStarted = false;
   int deathId = 0;
 
-  /// A child node the pause model leaves running: one-shot steps that must happen while the
-  /// screen is paused (the first-launch tutorial's delay) run on it.
-  engine::Node* getUnpausedClock() const { return unpausedClock_; }
-
  protected:
   GameLayer();
 
  private:
+  // GameLayer.cpp
   int stageWidth() const;
   int stageHeight() const;
   engine::Vec2 randomBandPoint(engine::Size size) const;
@@ -221,4 +251,8 @@ class GameLayer : public BaseLayer,
   void faceTolpiTowards(float x);
 
   engine::RefPtr<engine::Node> unpausedClock_;
+
+  // GameLayerGrowth.cpp
+  // The stage picture of the current rank ("home_bg_<level>-hd.png").
+  static std::string stageImageName();
 };
