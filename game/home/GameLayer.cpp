@@ -539,4 +539,3 @@ void GameLayer::showGoogleGameModal() {
   engine::logf(engine::LogLevel::Info, "home",
                "leaderboard button: the game-services popup is not built yet");
 }
-

@@ -1,7 +1,5 @@
 // GameLayer: growth shown on the screen (the floating gains, the flash, the stage of the rank),
 // the evolution, the life choice and the welcome back from an adventure.
-#include "home/GameLayer.h"
-
 #include <string>
 
 #include "engine/action_instant.h"
@@ -10,6 +8,7 @@
 #include "engine/layer.h"
 #include "engine/log.h"
 #include "engine/texture.h"
+#include "home/GameLayer.h"
 #include "master/EventManager.h"
 #include "master/FoodManager.h"
 #include "rules/TolpiManager.h"

@@ -1,7 +1,6 @@
 // GameLayer: hazards on the home screen, the food-death hand-off and the death routine.
-#include "home/GameLayer.h"
-
 #include "engine/log.h"
+#include "home/GameLayer.h"
 #include "master/FoodManager.h"
 #include "rules/TolpiManager.h"
 

@@ -149,16 +149,23 @@ void StatusLayer::increaseProgress(int weight) {
 
 void StatusLayer::checkLevelUp() {
   TolpiManager* tolpi = TolpiManager::getInstance();
-  if (tolpi->isMaxLevel() || tolpi->getLeftWeght() > 0) return;
+  const RankEnd end = tolpi->getRankEnd();
+  if (end == RankEnd::None) return;
   stopFeeding();
-  if (tolpi->needShowSelectDialog()) {
-    if (delegate_) delegate_->alternateTolpiLife();
-  } else if (tolpi->isLifeSpanDeath()) {
-    if (delegate_) delegate_->deathByLifeSpan();
-  } else {
-    tolpi->levelUp();
-    levelupReqWeight();
-    if (delegate_) delegate_->didLevelUp();
+  switch (end) {
+    case RankEnd::LifeChoice:
+      if (delegate_) delegate_->alternateTolpiLife();
+      break;
+    case RankEnd::OldAge:
+      if (delegate_) delegate_->deathByLifeSpan();
+      break;
+    case RankEnd::RankUp:
+      tolpi->levelUp();
+      levelupReqWeight();
+      if (delegate_) delegate_->didLevelUp();
+      break;
+    case RankEnd::None:
+      break;
   }
 }
 

@@ -141,6 +141,10 @@ bool TolpiManager::isMaxLevel() { return level_ == TolpiList::getInstance()->get
 
 bool TolpiManager::isLifeSpanDeath() { return TolpiList::getInstance()->getDeathAtFromLevel(level_) != 0; }
 
+RankEnd TolpiManager::getRankEnd() {
+  return rankEndWith(isMaxLevel(), getLeftWeght(), needShowSelectDialog(), isLifeSpanDeath());
+}
+
 bool TolpiManager::needShowSelectDialog() {
   return TolpiList::getInstance()->needShowSelectDialogByID(level_);
 }

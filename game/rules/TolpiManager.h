@@ -5,6 +5,7 @@
 
 #include "engine/ref.h"
 #include "engine/sprite.h"
+#include "rules/RankEnd.h"
 
 class TolpiManager : public engine::Ref {
  public:
@@ -91,6 +92,9 @@ class TolpiManager : public engine::Ref {
   bool isLifeSpanDeath();
   /// The rank ends in the life choice.
   bool needShowSelectDialog();
+  /// What the weight gained so far means for the current rank (rankEndWith over the four
+  /// answers above); the status bar acts on it after every gain.
+  RankEnd getRankEnd();
   /// Percent of ranks ever reached, as decimal text without the sign ("37").
   std::string getLevelCompletePercentage();
 
