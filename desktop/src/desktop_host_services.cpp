@@ -1,13 +1,9 @@
 // Game services kept locally (sign-in state, unlocked achievements, best scores) and analytics
 // appended as JSON lines; both files live in the data folder.
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <nlohmann/json.hpp>
 
 #include "desktop/desktop_host.h"
+#include "engine/append_log.h"
 #include "engine/atomic_file.h"
 #include "engine/file_utils.h"
 #include "engine/log.h"
@@ -158,31 +154,12 @@ void DesktopHost::unlockAchievement(const std::string& id) {
 }
 
 bool DesktopHost::appendAnalytics(const std::string& line) {
-  const std::string path = dataDir_ + kAnalyticsFile;
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-  if (fd < 0) {
-    engine::logf(engine::LogLevel::Warn, "host", "cannot open %s: %s", path.c_str(), std::strerror(errno));
+  std::string error;
+  if (!engine::appendRecord(dataDir_ + kAnalyticsFile, line, &error)) {
+    engine::logf(engine::LogLevel::Warn, "host", "analytics record not written: %s", error.c_str());
     return false;
   }
-  // One write per line, so O_APPEND keeps each record whole.
-  std::size_t done = 0;
-  bool ok = true;
-  while (done < line.size()) {
-    const ssize_t n = ::write(fd, line.data() + done, line.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      engine::logf(engine::LogLevel::Warn, "host", "cannot append to %s: %s", path.c_str(),
-                   std::strerror(errno));
-      ok = false;
-      break;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  if (::close(fd) != 0 && ok) {
-    engine::logf(engine::LogLevel::Warn, "host", "cannot close %s: %s", path.c_str(), std::strerror(errno));
-    ok = false;
-  }
-  return ok;
+  return true;
 }
 
 void DesktopHost::trackScreenView(const std::string& name) {

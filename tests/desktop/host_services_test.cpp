@@ -1,8 +1,12 @@
 // Game services kept in the data folder, and analytics as JSON lines.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <nlohmann/json.hpp>
 
+#include "engine/atomic_file.h"
 #include "host/GATracker.h"
 #include "host/GooglePlayGameServices.h"
 #include "host_fixture.h"
@@ -226,6 +230,40 @@ TEST_F(HostServicesTest, AnalyticsLinesAreValidJsonWithAwkwardTextEscaped) {
             "quote \" backslash \\ newline \n tab \t bell \x07 日本語 \xef\xbf\xbd end");
   EXPECT_EQ(records[2]["name"], "DeathView");
   EXPECT_EQ(records[2]["time"], kStart + 10);
+}
+
+}  // namespace
+}  // namespace hosttest
+
+namespace hosttest {
+namespace {
+
+// The disk fills after `diskRoom` more bytes.
+std::size_t diskRoom = 0;
+ssize_t fillingWrite(int fd, const void* data, std::size_t size) {
+  if (diskRoom == 0) {
+    errno = ENOSPC;
+    return -1;
+  }
+  const std::size_t n = std::min(size, diskRoom);
+  diskRoom -= n;
+  return ::write(fd, data, n);
+}
+
+TEST_F(HostServicesTest, AFullDiskNeverGluesTwoAnalyticsRecordsTogether) {
+  desktop::DesktopHost host(config());
+  host.trackScreenView("GameView");
+  const engine::FileSystemCalls full{fillingWrite, ::fsync, ::rename};
+  diskRoom = 10;  // the record starts to land, then the disk is full
+  engine::setFileSystemCallsForTesting(&full);
+  host.trackScreenView("LostView");
+  engine::setFileSystemCallsForTesting(nullptr);
+  host.trackScreenView("DeathView");  // space again
+
+  std::vector<std::string> names;
+  std::istringstream in(readAll(dataDir() + "/analytics.jsonl"));
+  for (std::string line; std::getline(in, line);) names.push_back(Json::parse(line)["name"]);
+  EXPECT_EQ(names, (std::vector<std::string>{"GameView", "DeathView"}));
 }
 
 }  // namespace
