@@ -28,6 +28,7 @@
 #include "save/UserDefaultManager.h"
 #include "sound/SoundManager.h"
 #include "ui/Fonts.h"
+#include "ui/Layout.h"
 
 namespace {
 constexpr const char* kFont = ui::kPixelFont;
@@ -76,7 +77,7 @@ bool GameLayer::initialize() {
   TextureManager::sharedInstance();
 
   // 2. Fields.
-  designSize = engine::Size(640, 960);
+  designSize = ui::kCanvasSize;
   foodAreaBottom = 340;
   foodAreaTop = 800;
   foodManager = FoodManager::getInstance();

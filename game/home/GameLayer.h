@@ -29,6 +29,7 @@
 #include "master/FoodManager.h"
 #include "master/FoodModel.h"
 #include "ui/BaseLayer.h"
+#include "ui/Layout.h"
 
 class GameLayer : public BaseLayer,
                   public HomeScreen,
@@ -156,7 +157,7 @@ class GameLayer : public BaseLayer,
   void keyBackClicked() override;
 
   // ---- state: canvas, stage, creature, foods, status bar, pause ---------------------------
-  engine::Size designSize{640, 960};
+  engine::Size designSize = ui::kCanvasSize;
   int foodAreaBottom = 340;
   int foodAreaTop = 800;
   engine::RefPtr<engine::Sprite> stageBg;

@@ -15,6 +15,10 @@ namespace {
 
 constexpr float kEggTargetY = 526;
 constexpr float kTextStartBelowCentre = 420;
+// The "skip" text button: large enough to hit, bottom right, clear of the bottom letterbox bar.
+constexpr float kSkipFontSize = 40;
+constexpr float kSkipInsetRight = 100;
+constexpr float kSkipY = 160;
 
 engine::Sprite* picture(const char* name) {
   engine::Sprite* sprite = engine::Sprite::create(name);
@@ -48,12 +52,12 @@ engine::Vec2 StoryLayer::centre() const {
 
 void StoryLayer::showSkipButton() {
   const engine::Size win = engine::Director::instance().getWinSize();
-  engine::LabelTTF* label = engine::LabelTTF::create("skip", ui::kPixelFont, 40);
+  engine::LabelTTF* label = engine::LabelTTF::create("skip", ui::kPixelFont, kSkipFontSize);
   if (!label) return;
   label->setColor(engine::Color3B::white());
   auto* item = engine::MenuItemLabel::create(label, [this](engine::Ref*) { skipCallback(); });
   skipMenu_ = engine::Menu::create({item});
-  skipMenu_->setPosition(win.width - 100, 160);
+  skipMenu_->setPosition(win.width - kSkipInsetRight, kSkipY);
   addChild(skipMenu_, kSkipZOrder);
 }
 

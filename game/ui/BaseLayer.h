@@ -2,11 +2,12 @@
 // The base of the full screens on the tall design screen (home, adventure, adventure success,
 // story): opaque black as big as the window, with the two letterbox bars on top of everything.
 #include "engine/layer.h"
+#include "ui/Layout.h"
 
 class BaseLayer : public engine::LayerColor {
  public:
   /// z-order of the letterbox bars, above all ordinary content.
-  static constexpr int kBarZOrder = 1000;
+  static constexpr int kBarZOrder = ui::kLetterboxZOrder;
 
   /// A plain base screen (subclasses have their own create). Autoreleased; null on failure.
   static BaseLayer* create();

@@ -6,10 +6,9 @@
 // Showing (a subclass's own show operation): addToLayerAndDim(layer), then build the content in
 // createContainer(raise) and hand it to growInContainer(). Closing: closeAlert(container, this),
 // then notify the delegate at once; the content goes away 0.4 s later and the emptied layer stays.
-#include <climits>
-
 #include "engine/geometry.h"
 #include "engine/layer.h"
+#include "ui/Layout.h"
 
 class PopupBaseLayer : public engine::LayerColor {
  public:
@@ -18,9 +17,9 @@ class PopupBaseLayer : public engine::LayerColor {
   /// Tag of the popup's background picture inside the container.
   static constexpr int kBackgroundTag = 1234;
   /// z-order of a popup on the layer it covers: above everything.
-  static constexpr int kPopupZOrder = INT_MAX;
+  static constexpr int kPopupZOrder = ui::kPopupZOrder;
   /// z-order of the container inside the popup.
-  static constexpr int kContainerZOrder = 1000;
+  static constexpr int kContainerZOrder = ui::kPopupContainerZOrder;
   /// Opacity of the dim when shown.
   static constexpr int kDimOpacity = 80;
   /// Seconds the dim, the grow-in and the close take.
