@@ -69,11 +69,12 @@ def build(ctx):
     ctx.save("img_deadend_5-hd.png", burst_ring())
     ctx.save("img_deadend_6-hd.png", caption())
     bg = Pic(640, 960)
-    bg.vgradient((0, 0, 640, 960), (70, 60, 100, 255), (25, 20, 45, 255))
+    # Light, so the black "最終体重:" and weight under the panel read well.
+    bg.vgradient((0, 0, 640, 960), (225, 218, 240, 255), (178, 168, 212, 255))
     for x in range(40, 640, 120):
         for y in range(60, 960, 140):
             bx = x + (y // 140 % 2) * 60
-            bg.circle(bx, y, 10, None, rgba((255, 255, 255), 40), 2)
+            bg.circle(bx, y, 10, None, rgba((255, 255, 255), 110), 2)
     ctx.save("event_bg-hd.png", bg)
     ctx.save("bg_popup_dead-hd.png", panel(580, 660, (255, 250, 240), (110, 70, 50), radius=30, width=8, inner=(220, 190, 160)))
     ctx.save("bg_popup_dead_l-hd.png", panel(500, 780, (255, 250, 240), (110, 70, 50), radius=30, width=8, inner=(220, 190, 160)))

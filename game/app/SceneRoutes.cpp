@@ -18,11 +18,14 @@ void SceneRoutes::splashToStory() { replace(StoryLayer::scene(), "story"); }
 
 void SceneRoutes::splashToHome() { replace(createHomeScene(), "home"); }
 
-void SceneRoutes::storyToHome() {
-  engine::Scene* home = createHomeScene();
-  if (!home) {
-    replace(nullptr, "home");
+void SceneRoutes::storyToHome() { fadeThroughWhite(kStoryToHomeFade, createHomeScene(), "home"); }
+
+void SceneRoutes::deathToStory() { fadeThroughWhite(kDeathToStoryFade, StoryLayer::scene(), "story"); }
+
+void SceneRoutes::fadeThroughWhite(float seconds, engine::Scene* scene, const char* what) {
+  if (!scene) {
+    replace(nullptr, what);
     return;
   }
-  replace(engine::TransitionFade::create(kStoryToHomeFade, home, engine::Color3B::white()), "home");
+  replace(engine::TransitionFade::create(seconds, scene, engine::Color3B::white()), what);
 }
