@@ -8,10 +8,11 @@
 #include "engine/sprite.h"
 #include "rules/DeathManager.h"
 #include "sound/SoundManager.h"
+#include "ui/Fonts.h"
 
 namespace {
 
-constexpr const char* kFont = "PixelMplus10-Regular.ttf";
+constexpr const char* kFont = ui::kPixelFont;
 
 // The "+N pt" box: a share of B, its text centred across and set from the box's top.
 constexpr float kMPBoxWidthShare = 0.9f;

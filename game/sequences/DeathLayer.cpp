@@ -15,10 +15,11 @@
 #include "share/ShareTextFormat.h"
 #include "share/ShareTextManager.h"
 #include "sound/SoundManager.h"
+#include "ui/Fonts.h"
 
 namespace {
 
-constexpr const char* kFont = "PixelMplus10-Regular.ttf";
+constexpr const char* kFont = ui::kPixelFont;
 
 // The window's middle, and the result panel 110 above it (the content raise of 50, plus 60).
 constexpr float kCentreX = 320;
