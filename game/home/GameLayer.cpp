@@ -30,10 +30,6 @@
 #include "ui/Fonts.h"
 #include "ui/Layout.h"
 
-namespace {
-constexpr const char* kFont = ui::kPixelFont;
-}  // namespace
-
 // ---- building --------------------------------------------------------------------------------
 
 GameLayer::GameLayer() {
@@ -117,7 +113,7 @@ bool GameLayer::initialize() {
   initStatus();
   initBottomButtons();
   AdNativeBridge::showBannerAd();
-  engine::MenuItemFont::setFontName(kFont);
+  engine::MenuItemFont::setFontName(ui::kPixelFont);
   SoundManager::playBGMMain();
   engine::NotificationCenter::instance().addObserver(
       this, "NotifBecomeActive", [this](const engine::Notification&) { didBecomeActive(); });

@@ -15,10 +15,6 @@
 #include "sound/SoundManager.h"
 #include "ui/Fonts.h"
 
-namespace {
-constexpr const char* kFont = ui::kPixelFont;
-}  // namespace
-
 std::string GameLayer::stageImageName() {
   return "home_bg_" + std::to_string(TolpiManager::getInstance()->getLevel()) + "-hd.png";
 }
@@ -28,7 +24,7 @@ std::string GameLayer::stageImageName() {
 void GameLayer::weightUpAnimWithWeight(int weight) {
   if (!tolpi || !tolpi->getTolpiSprite()) return;
   const std::string text = "+" + TolpiManager::getInstance()->getWeightStringWithWeight(weight) + "kg";
-  engine::LabelTTF* label = engine::LabelTTF::create(text, kFont, 50);
+  engine::LabelTTF* label = engine::LabelTTF::create(text, ui::kPixelFont, 50);
   if (!label) return;
   label->setColor(engine::Color3B(255, 126, 1));
   // The sprite's place on this layer: its position inside the bobbing batch node.
@@ -44,7 +40,7 @@ void GameLayer::weightUpAnimWithWeight(int weight) {
 
 void GameLayer::mpUpAnimWithMP(int mp) {
   SoundManager::playSEMPUp();
-  engine::LabelTTF* label = engine::LabelTTF::create("MP +" + std::to_string(mp), kFont, 50);
+  engine::LabelTTF* label = engine::LabelTTF::create("MP +" + std::to_string(mp), ui::kPixelFont, 50);
   if (!label) return;
   label->setColor(engine::Color3B(99, 37, 0));
   label->setAnchorPoint(engine::Vec2(1, 0.5f));

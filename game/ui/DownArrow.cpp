@@ -7,8 +7,8 @@ engine::Sprite* DownArrow::create(engine::Vec2 start, engine::Vec2 low, engine::
   engine::Sprite* arrow = engine::Sprite::create(kImage);
   if (!arrow) return nullptr;
   arrow->setPosition(start);
-  arrow->runAction(engine::RepeatForever::create(engine::Sequence::create(
-      {engine::MoveTo::create(kMoveSeconds, low), engine::Place::create(back)})));
+  arrow->runAction(engine::RepeatForever::create(
+      engine::Sequence::create({engine::MoveTo::create(kMoveSeconds, low), engine::Place::create(back)})));
   return arrow;
 }
 

@@ -27,6 +27,7 @@
 #include "engine/geometry.h"
 #include "engine/layer.h"
 #include "engine/menu.h"
+#include "engine/ref.h"
 #include "engine/scene.h"
 #include "engine/sprite.h"
 
@@ -74,12 +75,12 @@ class PushedScreenLayer : public engine::LayerColor {
   bool onTouchBegan(engine::Touch* touch) override;
 
   /// The header sprite (null when its picture is missing).
-  engine::Sprite* getHeader() const { return header_; }
+  engine::Sprite* getHeader() const { return header_.get(); }
   /// Height of the header picture; 0 without it.
   float getHeaderHeight() const;
   /// The menus holding the back and the close button (null when the screen has none).
-  engine::Menu* getBackMenu() const { return backMenu_; }
-  engine::Menu* getCloseMenu() const { return closeMenu_; }
+  engine::Menu* getBackMenu() const { return backMenu_.get(); }
+  engine::Menu* getCloseMenu() const { return closeMenu_.get(); }
   /// Lets the header buttons take touches or not (a screen's popup turns them off). The back key
   /// is not affected. Touches on a disabled button are still claimed by the screen.
   void setHeaderButtonsEnabled(bool enabled);
@@ -102,8 +103,8 @@ class PushedScreenLayer : public engine::LayerColor {
   engine::Menu* addButton(const char* image, const char* pressed, engine::Vec2 position, engine::Vec2 anchor,
                           void (PushedScreenLayer::*action)());
 
-  engine::Sprite* header_ = nullptr;  // children of this layer
-  engine::Menu* backMenu_ = nullptr;
-  engine::Menu* closeMenu_ = nullptr;
+  engine::RefPtr<engine::Sprite> header_;  // also children of this layer
+  engine::RefPtr<engine::Menu> backMenu_;
+  engine::RefPtr<engine::Menu> closeMenu_;
   bool hasBack_ = false;
 };

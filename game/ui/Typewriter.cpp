@@ -34,7 +34,7 @@ bool Typewriter::init() {
   label_->setColor(engine::Color3B(0, 0, 0));
   label_->setAnchorPoint(engine::Vec2(0, 0));
   label_->setPosition(0, 0);
-  addChild(label_);
+  addChild(label_.get());
   setProcString();
   return true;
 }
@@ -52,6 +52,7 @@ std::size_t Typewriter::utf8Length(unsigned char lead) {
 }
 
 void Typewriter::setProcString() {
+  if (isFinished()) return;  // the last page stays on show
   pageText_ = pages_[static_cast<std::size_t>(page_ - 1)];
   shown_.clear();
   shown_.reserve(pageText_.size());
@@ -60,7 +61,8 @@ void Typewriter::setProcString() {
   label_->setString(shown_);
   typing_ = true;
   if (arrow_) arrow_->setVisible(false);
-  schedule(kStepKey, [this](float dt) { procText(dt); }, kStepSeconds);
+  schedule(
+      kStepKey, [this](float dt) { procText(dt); }, kStepSeconds);
 }
 
 void Typewriter::procText(float) {

@@ -75,13 +75,14 @@ class Typewriter : public engine::Node {
   /// The full text of the current page (the last page once the pages have ended).
   const std::string& getPageText() const { return pageText_; }
   /// The label showing the typed text (a child of this node).
-  engine::LabelTTF* getLabel() const { return label_; }
+  engine::LabelTTF* getLabel() const { return label_.get(); }
 
   /// Bytes of the UTF-8 character that starts with `lead`: 1 below 0x80, 2 up to 0xDF, 3 up to
   /// 0xEF, else 4.
   static std::size_t utf8Length(unsigned char lead);
 
-  /// Starts typing the current page from an empty text; the arrow hides.
+  /// Starts typing the current page from an empty text; the arrow hides. Nothing once the pages
+  /// have ended.
   void setProcString();
   /// One typing step (the timer's callback): one character, or the end of the page.
   void procText(float dt);
@@ -101,7 +102,7 @@ class Typewriter : public engine::Node {
   std::size_t position_ = 0;    // bytes of pageText_ already typed
   std::size_t lastLength_ = 0;  // bytes of the character typed last
   bool typing_ = false;
-  engine::LabelTTF* label_ = nullptr;  // a child
+  engine::RefPtr<engine::LabelTTF> label_;  // also a child
   engine::RefPtr<engine::Node> arrow_;
   std::function<void()> onFinished_;
 };

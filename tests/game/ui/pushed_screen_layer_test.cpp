@@ -44,7 +44,9 @@ class HomeStandIn : public engine::Layer {
     addChild(menu);
     return true;
   }
-  void onTouchesBegan(const engine::TouchList& touches) override { layerTouches += static_cast<int>(touches.size()); }
+  void onTouchesBegan(const engine::TouchList& touches) override {
+    layerTouches += static_cast<int>(touches.size());
+  }
   int layerTouches = 0;
   int menuTaps = 0;
 };
@@ -133,9 +135,15 @@ TEST_P(PushedScreenLeaveTest, BackPopsOneScreenAndClosePopsToTheRoot) {
   ASSERT_EQ(stackSize(), 3u);
   ASSERT_FALSE(first->isRunning());
   switch (c.how) {
-    case LeaveCase::BackButton: tap(centreOf(screen->getBackMenu())); break;
-    case LeaveCase::CloseButton: tap(centreOf(screen->getCloseMenu())); break;
-    case LeaveCase::BackKey: backKey(); break;
+    case LeaveCase::BackButton:
+      tap(centreOf(screen->getBackMenu()));
+      break;
+    case LeaveCase::CloseButton:
+      tap(centreOf(screen->getCloseMenu()));
+      break;
+    case LeaveCase::BackKey:
+      backKey();
+      break;
   }
   steps(1);
   EXPECT_EQ(stackSize(), c.stackAfter);

@@ -1,5 +1,7 @@
 // The cut-ins' typewriter on a running scene: typed by director steps, tapped through by touches
 // the owner forwards, with the game's font and arrow picture.
+#include "ui/Typewriter.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,7 +15,6 @@
 #include "engine/renderer.h"
 #include "game/ui/ScreenFixture.h"
 #include "ui/DownArrow.h"
-#include "ui/Typewriter.h"
 
 namespace {
 
@@ -65,7 +66,8 @@ class TypewriterTest : public ScreenFixture {
   }
   // Characters typed after `k` steps of 1/60 s: one per started 0.02 s.
   static int typedAfter(int k) {
-    return static_cast<int>(std::floor(k * engine::Director::kFrameInterval / Typewriter::kStepSeconds + 1e-6));
+    return static_cast<int>(
+        std::floor(k * engine::Director::kFrameInterval / Typewriter::kStepSeconds + 1e-6));
   }
   static void tapOnce() { tap(engine::Vec2(320, 568)); }
 
@@ -108,14 +110,13 @@ TEST_P(TypewriterTypingTest, TypesOneWholeCharacterPerStepThenShowsTheArrow) {
 
 INSTANTIATE_TEST_SUITE_P(
     Pages, TypewriterTypingTest,
-    ::testing::Values(
-        TypingCase{"Ascii", "ok!", {"o", "k", "!"}},
-        TypingCase{"ThreeByteCharacters", "あれ・・・？", {"あ", "れ", "・", "・", "・", "？"}},
-        // 1-, 2-, 3- and 4-byte characters and a line break, which types as one character.
-        TypingCase{"MixedLengths", "aé日\n🐟!", {"a", "é", "日", "\n", "🐟", "!"}},
-        TypingCase{"Empty", "", {}},
-        // A character cut short by the end of the text takes only the bytes that are there.
-        TypingCase{"CutShortAtTheEnd", "ab\xE6\x97", {"a", "b", "\xE6\x97"}}),
+    ::testing::Values(TypingCase{"Ascii", "ok!", {"o", "k", "!"}},
+                      TypingCase{"ThreeByteCharacters", "あれ・・・？", {"あ", "れ", "・", "・", "・", "？"}},
+                      // 1-, 2-, 3- and 4-byte characters and a line break, which types as one character.
+                      TypingCase{"MixedLengths", "aé日\n🐟!", {"a", "é", "日", "\n", "🐟", "!"}},
+                      TypingCase{"Empty", "", {}},
+                      // A character cut short by the end of the text takes only the bytes that are there.
+                      TypingCase{"CutShortAtTheEnd", "ab\xE6\x97", {"a", "b", "\xE6\x97"}}),
     [](const ::testing::TestParamInfo<TypingCase>& info) { return std::string(info.param.name); });
 
 TEST_F(TypewriterTest, ATapWhileTypingCompletesThePageAndChangesNothingElse) {
@@ -180,9 +181,12 @@ TEST_F(TypewriterTest, QuickTapsThroughAllPagesFinishExactlyOnce) {
   EXPECT_EQ(finished_, 1);
   EXPECT_TRUE(typewriter->isFinished());
   EXPECT_EQ(typewriter->getPage(), 8) << "the page counts on with every tap after the end";
-  // The last page stays on show with its arrow.
+  // The last page stays on show with its arrow, also when asked to type again.
+  typewriter->setProcString();
+  steps(5);
   EXPECT_EQ(typewriter->getShownText(), "様子が・・・！！！！！！");
   EXPECT_TRUE(arrow_->isVisible());
+  EXPECT_FALSE(typewriter->isTyping());
 }
 
 TEST_F(TypewriterTest, TheFinishedCallbackMayRemoveTheTypewriter) {
@@ -215,9 +219,7 @@ TEST_F(TypewriterTest, DoesNotTypeBeforeItRunsOrWhilePaused) {
   EXPECT_EQ(typewriter->getShownText(), "あいう");
 }
 
-TEST_F(TypewriterTest, WithoutPagesThereIsNothingToType) {
-  EXPECT_EQ(Typewriter::create({}), nullptr);
-}
+TEST_F(TypewriterTest, WithoutPagesThereIsNothingToType) { EXPECT_EQ(Typewriter::create({}), nullptr); }
 
 TEST_F(TypewriterTest, AnArrowSetWhileTypingHidesUntilThePageIsComplete) {
   Typewriter* typewriter = Typewriter::create({"ab"});
@@ -234,7 +236,8 @@ TEST_F(TypewriterTest, AnArrowSetWhileTypingHidesUntilThePageIsComplete) {
 }
 
 TEST_F(TypewriterTest, TheArrowSlidesDownAndJumpsBackForEver) {
-  engine::Sprite* arrow = DownArrow::create(engine::Vec2(580, 0), engine::Vec2(580, 70), engine::Vec2(580, 90));
+  engine::Sprite* arrow =
+      DownArrow::create(engine::Vec2(580, 0), engine::Vec2(580, 70), engine::Vec2(580, 90));
   ASSERT_NE(arrow, nullptr);
   EXPECT_EQ(arrow->getTexture()->getName(), DownArrow::kImage);
   owner_->addChild(arrow);
