@@ -33,12 +33,14 @@ DesktopHost::DesktopHost(DesktopHostConfig config) : config_(std::move(config)) 
   shareDir_ = pictures + "/Tolpi";
   queue_.reserve(16);
   delivering_.reserve(16);
-  loadReminders();
+  startReminders();
   loadGameServices();
-  showDueReminders(engine::Clock::get().now());
 }
 
-DesktopHost::~DesktopHost() { reapChildren(); }
+DesktopHost::~DesktopHost() {
+  finishReminders();
+  reapChildren();
+}
 
 void DesktopHost::update() {
   // An observer of an answer that called update() again would swap the list being walked.
@@ -51,6 +53,7 @@ void DesktopHost::update() {
     delivering_.clear();
   }
   if (!children_.empty()) reapChildren();
+  if (schedulerChild_ > 0 || !schedulerQueue_.empty()) pumpScheduler();
   const int64_t now = engine::Clock::get().now();
   if (now != lastReminderCheck_) showDueReminders(now);
   updating_ = false;

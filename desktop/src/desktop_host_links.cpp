@@ -16,7 +16,7 @@ extern char** environ;
 namespace desktop {
 
 // Spawned directly (no shell), so a link's '&', '$(...)' or quotes stay characters of one argument.
-bool DesktopHost::spawn(const std::vector<std::string>& argv, const char* what) {
+pid_t DesktopHost::spawnChild(const std::vector<std::string>& argv, const char* what) {
   std::vector<char*> args;
   args.reserve(argv.size() + 1);
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
@@ -41,8 +41,14 @@ bool DesktopHost::spawn(const std::vector<std::string>& argv, const char* what) 
   posix_spawn_file_actions_destroy(&actions);
   if (err != 0) {
     engine::logf(engine::LogLevel::Warn, "host", "%s: cannot run %s: %s", what, args[0], std::strerror(err));
-    return false;
+    return -1;
   }
+  return pid;
+}
+
+bool DesktopHost::spawn(const std::vector<std::string>& argv, const char* what) {
+  const pid_t pid = spawnChild(argv, what);
+  if (pid < 0) return false;
   children_.push_back(pid);
   return true;
 }

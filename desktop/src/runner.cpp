@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fstream>
@@ -258,6 +259,8 @@ void Runner::installHost() {
     // An unattended run touches nothing of the player's desktop: no programs, no pictures folder.
     config.opener = "";
     config.notifier = "";
+    config.scheduler = "";
+    config.schedulerControl = "";
     config.backlightRoot = "";
     config.picturesDir = engine::FileUtils::instance().writablePath() + "pictures";
   } else {
@@ -266,6 +269,11 @@ void Runner::installHost() {
       return showMessageBox(title, text, b, ClosedAnswer::None);
     };
   }
+  // Tests name stand-ins for the notifier and the session scheduler (or "" for none), windowed
+  // runs included.
+  if (const char* notifier = std::getenv("TOLPI_NOTIFIER")) config.notifier = notifier;
+  if (const char* run = std::getenv("TOLPI_SYSTEMD_RUN")) config.scheduler = run;
+  if (const char* control = std::getenv("TOLPI_SYSTEMCTL")) config.schedulerControl = control;
   config.answers = [](const std::string& kind) { return ScriptAnswers::instance().take(kind); };
   config.brightness = [] { return ScriptAnswers::instance().brightness(); };
   host_ = std::make_unique<DesktopHost>(std::move(config));
@@ -422,7 +430,12 @@ int Runner::loopWindow() {
       while (SDL_PollEvent(&e)) handleEvent(e, quit);
       eventsSeen_ = true;
     }
-    if (quit) break;
+    if (quit) {
+      // Closing the window leaves the game like going to the background does, so the reminders
+      // for the player's absence are scheduled.
+      enterBackground();
+      break;
+    }
     const double now = seconds();
     if (!background_ && !(vsyncWorks && presented) && now < nextFrame) continue;  // woken early by an event
 
@@ -673,6 +686,7 @@ void Runner::enterForeground() {
   if (!background_) return;
   background_ = false;
   engine::logMessage(LogLevel::Info, "desktop", "to the foreground");
+  if (host_) host_->cameToForeground();
   if (auto* app = engine::Application::getInstance()) app->applicationWillEnterForeground();
 }
 

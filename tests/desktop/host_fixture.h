@@ -89,6 +89,8 @@ class HostTest : public ::testing::Test {
     c.picturesDir = picturesDir();
     c.opener = "";
     c.notifier = "";
+    c.scheduler = "";  // never the player's own session scheduler
+    c.schedulerControl = "";
     c.backlightRoot = root_ + "/sys/class/backlight";
     c.headless = true;
     return c;
@@ -107,13 +109,15 @@ class HostTest : public ::testing::Test {
     return path;
   }
 
-  /// Calls update() until every spawned child has been reaped (fails after 10 s).
+  /// Calls update() until every spawned child has been reaped and no scheduler command is left
+  /// (fails after 10 s).
   static void waitForChildren(desktop::DesktopHost& host) {
-    for (int i = 0; i < 1000 && host.runningChildren() > 0; ++i) {
+    auto busy = [&] { return host.runningChildren() + host.pendingSchedulerCommands() > 0; };
+    for (int i = 0; i < 1000 && busy(); ++i) {
       host.update();
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    ASSERT_EQ(host.runningChildren(), 0u) << "stand-in program did not finish";
+    ASSERT_FALSE(busy()) << "stand-in program did not finish";
   }
 
   /// The NUL-separated arguments a stand-in wrote.

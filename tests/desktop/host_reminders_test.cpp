@@ -51,16 +51,12 @@ TEST_F(HostRemindersTest, OneEntryPerIdAndCancelRemovesIt) {
   EXPECT_EQ(host.reminders().count(1), 0u);
 }
 
-TEST_F(HostRemindersTest, DueTimesAre64BitAndSurviveANewHost) {
+TEST_F(HostRemindersTest, DueTimesAre64Bit) {
   clock_->set(int64_t{4102444800});  // 2100-01-01, past the 32-bit wrap
-  {
-    desktop::DesktopHost host(config());
-    host.showLocalNotification("おなかすいたぁ", 1728000, 3);
-  }
-  desktop::DesktopHost again(config());
-  ASSERT_EQ(again.reminders().count(3), 1u);
-  EXPECT_EQ(again.reminders().at(3).due, int64_t{4102444800} + 1728000);
-  EXPECT_EQ(again.reminders().at(3).text, "おなかすいたぁ");
+  desktop::DesktopHost host(config());
+  host.showLocalNotification("おなかすいたぁ", 1728000, 3);
+  EXPECT_EQ(host.reminders().at(3).due, int64_t{4102444800} + 1728000);
+  EXPECT_EQ(file()["reminders"][0]["due"], int64_t{4102444800} + 1728000);
 }
 
 TEST_F(HostRemindersTest, ADueReminderReachesTheNotifierOnceAndLeavesTheFile) {
@@ -84,7 +80,8 @@ TEST_F(HostRemindersTest, ADueReminderReachesTheNotifierOnceAndLeavesTheFile) {
 }
 
 TEST_F(HostRemindersTest, CheckedAtMostOncePerClockSecond) {
-  desktop::DesktopHost host(withNotifier());  // checks at start, at kStart
+  desktop::DesktopHost host(withNotifier());
+  host.update();  // checks at kStart
   host.showLocalNotification("now", 0, 1);
   host.update();
   EXPECT_EQ(host.reminders().size(), 1u) << "this second was already checked";
@@ -94,18 +91,23 @@ TEST_F(HostRemindersTest, CheckedAtMostOncePerClockSecond) {
   waitForChildren(host);
 }
 
-TEST_F(HostRemindersTest, RemindersDueWhileTheGameWasClosedAreShownAtStart) {
+TEST_F(HostRemindersTest, AtStartOrBackInTheForegroundPendingRemindersAreDroppedNotShown) {
   {
     desktop::DesktopHost host(config());
     host.showLocalNotification("冒険ポイントが満タンになったよ！", 3600, 1);
     host.showLocalNotification("おなかすいたよー！", 86400, 2);
   }
-  clock_->advance(7200);
+  clock_->advance(7200);  // reminder 1 fell due while the game was closed
   desktop::DesktopHost host(withNotifier());
-  EXPECT_EQ(host.reminders().count(1), 0u);
-  EXPECT_EQ(host.reminders().count(2), 1u);
-  waitForChildren(host);
-  EXPECT_EQ(argvFrom(argvFile_), (std::vector<std::string>{"--", "トルピ", "冒険ポイントが満タンになったよ！"}));
+  EXPECT_TRUE(host.reminders().empty());
+  EXPECT_TRUE(file()["reminders"].empty());
+  host.showLocalNotification("おなかすいたよー！", 60, 2);
+  host.cameToForeground();
+  EXPECT_TRUE(host.reminders().empty());
+  clock_->advance(120);
+  host.update();
+  EXPECT_EQ(host.runningChildren(), 0u);
+  EXPECT_FALSE(std::filesystem::exists(argvFile_)) << "the player is back: nothing shown late";
 }
 
 TEST_F(HostRemindersTest, WithoutANotifierADueReminderIsLoggedAndDropped) {
@@ -137,14 +139,23 @@ TEST_F(HostRemindersTest, AnUnreadableFileIsSetAsideAndTheHostStartsEmpty) {
   EXPECT_EQ(file()["reminders"].size(), 1u);
 }
 
-TEST_F(HostRemindersTest, MalformedEntriesAreSkippedAndTheRestKept) {
+TEST_F(HostRemindersTest, MalformedEntriesAreSkippedAndTheRestRead) {
+  std::vector<std::string> lines;
+  engine::setLogSink([&](engine::LogLevel, const std::string& tag, const std::string& message) {
+    if (tag == "host") lines.push_back(message);
+  });
   writeAll(
       dataDir() + "/reminders.json",
       R"({"reminders": [{"id": 1, "text": "ok", "due": 99999999999}, {"id": "2", "text": "bad", "due": 1},
                               {"id": 3, "due": 5}, 7]})");
   desktop::DesktopHost host(config());
-  ASSERT_EQ(host.reminders().size(), 1u);
-  EXPECT_EQ(host.reminders().at(1).due, 99999999999);
+  engine::setLogSink(nullptr);
+  auto count = [&](const std::string& part) {
+    return std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(part) != l.npos; });
+  };
+  EXPECT_EQ(count("is malformed: skipped"), 3);
+  EXPECT_EQ(count("reminder 1 cancelled"), 1) << "the good entry was read (and, the player being back, dropped)";
+  EXPECT_EQ(filesIn(dataDir()), (std::vector<std::string>{"reminders.json"})) << "nothing set aside";
 }
 
 TEST_F(HostRemindersTest, TheBridgeSchedulesThroughTheInstalledHost) {

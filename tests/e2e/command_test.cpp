@@ -272,6 +272,32 @@ TEST_F(Command, HeadlessAlertsAreAnsweredFromTheScript) {
   EXPECT_EQ(positionOf(tree("t.json"), 32), std::make_pair(3.0, 3.0 + 1.0 + 2.0));
 }
 
+// Stand-ins for the session scheduler's programs on the PATH: a headless run starts neither,
+// unless TOLPI_SYSTEMD_RUN / TOLPI_SYSTEMCTL (and a notifier, TOLPI_NOTIFIER) name them.
+TEST_F(Command, HeadlessRunsLeaveTheSessionSchedulerAloneUnlessTold) {
+  fs::create_directories(path("bin"));
+  for (const char* name : {"systemd-run", "systemctl"}) {
+    write(std::string("bin/") + name,
+          "#!/bin/sh\nprintf '%s\\n' \"${0##*/}\" \"$@\" >> '" + path("calls").string() + "'\n");
+    fs::permissions(path("bin") / name, fs::perms::owner_all);
+  }
+  const char* oldPath = std::getenv("PATH");
+  ::setenv("PATH", (path("bin").string() + ":" + (oldPath ? oldPath : "")).c_str(), 1);
+  for (const char* name : {"TOLPI_NOTIFIER", "TOLPI_SYSTEMD_RUN", "TOLPI_SYSTEMCTL"}) ::unsetenv(name);
+  Outcome r = app({"--frames", "5"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_FALSE(fs::exists(path("calls"))) << readAll(path("calls"));
+
+  ::setenv("TOLPI_NOTIFIER", "notify-send", 1);
+  ::setenv("TOLPI_SYSTEMD_RUN", "systemd-run", 1);
+  ::setenv("TOLPI_SYSTEMCTL", "systemctl", 1);
+  r = app({"--frames", "5"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(readAll(path("calls")).rfind("systemctl\n--user\nstop\ntolpi-reminder-", 0), 0u)
+      << readAll(path("calls"));
+  EXPECT_NE(r.err.find("reminders go through the user session scheduler"), std::string::npos) << r.err;
+}
+
 bool onPath(const char* program) {
   const std::string cmd = std::string("command -v ") + program + " >/dev/null 2>&1";
   return std::system(cmd.c_str()) == 0;
@@ -282,6 +308,7 @@ bool onPath(const char* program) {
 // reach the application's hooks.
 TEST_F(Command, WindowRunTakesRealPointerEvents) {
   if (!onPath("xvfb-run") || !onPath("xdotool")) GTEST_SKIP() << "xvfb-run or xdotool is missing";
+  e2e::withoutSessionScheduler();
   write("drive.sh",
         "set -e\n"
         // Sanitizer builds: the X, GL and D-Bus libraries keep allocations to the end; the

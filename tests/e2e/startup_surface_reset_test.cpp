@@ -13,6 +13,7 @@
 
 #include "app/AppEntry.h"
 #include "desktop/runner.h"
+#include "e2e/support/e2e_support.h"
 #include "engine/director.h"
 #include "engine/notification_center.h"
 #include "engine/renderer.h"
@@ -72,6 +73,7 @@ TEST(StartupSurfaceReset, RendererEntryRunsAgainAndTheStoryGoesOn) {
   const fs::path dir = tmpl;
   ::setenv("SDL_VIDEODRIVER", "dummy", 1);
   ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+  e2e::withoutSessionScheduler();
 
   static int observer;
   int foreground = 0, active = 0;

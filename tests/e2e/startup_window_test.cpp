@@ -26,6 +26,7 @@ using nlohmann::json;
 TEST(StartupWindow, MakeRunOpensTheGameAndRealClicksSkipTheStory) {
   if (!onPath("xvfb-run") || !onPath("xdotool")) GTEST_SKIP() << "xvfb-run or xdotool is missing";
   if (!fs::exists(fs::path(TOLPI_ASSETS_DIR) / "story_text-hd.png")) GTEST_SKIP() << "assets not generated";
+  e2e::withoutSessionScheduler();
   char tmpl[] = "/tmp/tolpi-window-XXXXXX";
   ASSERT_NE(::mkdtemp(tmpl), nullptr);
   const fs::path dir = tmpl;

@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <optional>
@@ -35,8 +36,13 @@ struct DesktopHostConfig {
   std::string picturesDir;
   /// Program that opens a link, found on PATH, run with the URL as its only argument; "" opens nothing.
   std::string opener = "xdg-open";
-  /// Program that shows a desktop notification, run as `notifier SUMMARY BODY`; "" only logs.
+  /// Program that shows a desktop notification, run as `notifier -- SUMMARY BODY`; "" only logs.
   std::string notifier = "notify-send";
+  /// Programs of the user's session scheduler, found on PATH: `scheduler --user` starts the
+  /// transient timer of a reminder, `schedulerControl --user stop` ends them. Either "" keeps
+  /// reminders inside the game (shown only while it runs).
+  std::string scheduler = "systemd-run";
+  std::string schedulerControl = "systemctl";
   /// Folder of backlight devices ("" reads none).
   std::string backlightRoot = "/sys/class/backlight";
   /// Community page opened by openLobi(); "" means the setting "links/community" (else the web page).
@@ -75,9 +81,13 @@ class DesktopHost : public Host {
   static constexpr const char* kGameServicesFile = "game_services.json";
   static constexpr const char* kAnalyticsFile = "analytics.jsonl";
 
-  /// Loads the reminder and game-service files (an unreadable one is set aside and started afresh)
-  /// and shows the reminders already due.
+  /// Loads the reminder and game-service files (an unreadable one is set aside and started afresh).
+  /// The player is back, so every reminder of the last session is dropped, due or not (never
+  /// shown), and the session scheduler is asked to stop whatever it still holds for this data
+  /// folder; its answer decides whether later reminders go through it.
   explicit DesktopHost(DesktopHostConfig config);
+  /// Finishes the scheduler commands still queued (at most kSchedulerDrainSeconds), so reminders
+  /// set by the last background entry are in place when the game has gone.
   ~DesktopHost() override;
   DesktopHost(const DesktopHost&) = delete;
   DesktopHost& operator=(const DesktopHost&) = delete;
@@ -86,6 +96,9 @@ class DesktopHost : public Host {
   /// only), posts the queued answers, reaps finished child processes and, at most once per clock
   /// second, shows due reminders. Answers requested while it runs wait for the next call.
   void update();
+  /// The player is back in the game: every pending reminder is cancelled (its timer stopped).
+  /// The runner calls it before the application's foreground hook.
+  void cameToForeground();
   /// Flips the fallback brightness between kBright and kDark and returns the new value.
   int toggleBrightness();
   /// The fallback brightness (kBright at start).
@@ -99,12 +112,35 @@ class DesktopHost : public Host {
   int currentBrightness();
   /// Spawned opener and notifier processes not yet reaped.
   std::size_t runningChildren() const { return children_.size(); }
+  /// Scheduler commands queued or running (they run one after another, from update()).
+  std::size_t pendingSchedulerCommands() const { return schedulerQueue_.size() + (schedulerChild_ > 0 ? 1 : 0); }
+
+  /// Who shows a reminder when it falls due.
+  enum class Delivery {
+    Queued,     ///< handed to the session scheduler, not confirmed yet
+    Scheduler,  ///< the session scheduler's timer holds it
+    InGame,     ///< shown by update() while the game runs (no scheduler, or it refused)
+  };
+  /// What the session scheduler turned out to be.
+  enum class SchedulerState {
+    Off,        ///< not configured
+    Unknown,    ///< asked, no answer yet
+    Answering,  ///< answered: reminders go through it
+    Missing,    ///< did not answer: reminders stay in the game
+  };
   /// Scheduled reminders by id (tests, the runner's diagnostics).
   struct Reminder {
     std::string text;
     int64_t due = 0;  ///< seconds since the epoch
+    Delivery delivery = Delivery::InGame;
   };
   const std::map<int, Reminder>& reminders() const { return reminders_; }
+  SchedulerState schedulerState() const { return schedulerState_; }
+  /// The transient unit of reminder `id` of this data folder, without suffix:
+  /// "tolpi-reminder-<16 hex digits naming the data folder>-<id>".
+  std::string reminderUnit(int id) const;
+  /// Longest wait of the destructor for queued scheduler commands.
+  static constexpr int kSchedulerDrainSeconds = 5;
 
   // Host.
   void showAlert(int tag, const std::string& title, const std::string& message,
@@ -166,11 +202,34 @@ class DesktopHost : public Host {
   void showInfo(const std::string& title, const std::string& text);
 
   bool spawn(const std::vector<std::string>& argv, const char* what);
+  /// Starts a child without a shell; its pid, or -1 (logged). The caller reaps it.
+  pid_t spawnChild(const std::vector<std::string>& argv, const char* what);
   void reapChildren();
 
+  /// One command for the session scheduler; they run strictly one after another, so a timer is
+  /// stopped before one of the same name is started.
+  struct SchedulerCommand {
+    enum class Kind { Sweep, Stop, Start } kind = Kind::Stop;
+    std::vector<std::string> argv;
+    int id = 0;        // reminder of a Start
+    int64_t due = 0;   // its due time when queued, to recognise a later replacement
+  };
+  /// At construction: names the units of this data folder, drops the last session's reminders and
+  /// asks the scheduler to stop what it still holds for the folder.
+  void startReminders();
+  /// At destruction: waits for the queued scheduler commands.
+  void finishReminders();
   void loadReminders();
   bool saveReminders();
   void showDueReminders(int64_t now);
+  /// Drops every pending reminder (the player is back); `why` goes to the log.
+  void dropAllReminders(const char* why);
+  bool schedulerUsable() const;
+  void queueScheduler(SchedulerCommand command);
+  /// Reaps the running scheduler command and starts the next; waits up to `waitSeconds` for them.
+  void pumpScheduler(int waitSeconds = 0);
+  void schedulerFinished(const SchedulerCommand& command, bool started, bool ok, const std::string& outcome);
+  void schedulerMissing(const std::string& reason);
 
   void loadGameServices();
   bool saveGameServices();
@@ -191,6 +250,13 @@ class DesktopHost : public Host {
   std::vector<pid_t> children_;
   std::map<int, Reminder> reminders_;
   int64_t lastReminderCheck_ = INT64_MIN;
+  SchedulerState schedulerState_ = SchedulerState::Off;
+  std::string unitPrefix_;  // "tolpi-reminder-<folder key>-"
+  std::string reminderCondition_;  // the reminders file, when systemd can take its path
+  std::string folderLabel_;        // the data folder for unit descriptions, likewise
+  std::deque<SchedulerCommand> schedulerQueue_;
+  SchedulerCommand schedulerRunning_;
+  pid_t schedulerChild_ = -1;
   int fallbackBrightness_ = kBright;
   bool updating_ = false;
   bool signedIn_ = false;

@@ -25,6 +25,13 @@ inline std::string readAll(const std::filesystem::path& p) {
   return s.str();
 }
 
+/// Keeps the programs this process runs from now on away from the user's session scheduler: a
+/// windowed run would otherwise set real reminder timers (headless runs never use it).
+inline void withoutSessionScheduler() {
+  ::setenv("TOLPI_SYSTEMD_RUN", "", 1);
+  ::setenv("TOLPI_SYSTEMCTL", "", 1);
+}
+
 /// True when the shell finds `program` on PATH.
 inline bool onPath(const char* program) {
   const std::string cmd = std::string("command -v ") + program + " >/dev/null 2>&1";
