@@ -3,7 +3,6 @@
 // the record of what is scheduled. Without a scheduler the game shows a reminder only while it
 // runs. Either way a reminder is for a player who is away: when the game starts or comes back to
 // the foreground, every pending one is dropped, never shown late.
-#include <signal.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -131,7 +130,7 @@ void DesktopHost::loadReminders() {
           entry.contains("text") && entry["text"].is_string() && entry.contains("due") &&
           entry["due"].is_number_integer()) {
         reminders_[entry["id"].get<int>()] =
-            Reminder{entry["text"].get<std::string>(), entry["due"].get<int64_t>(), Delivery::Scheduler};
+            Reminder{entry["text"].get<std::string>(), entry["due"].get<int64_t>()};
       } else {
         engine::logf(engine::LogLevel::Warn, "host", "%s: reminder %zu is malformed: skipped", path.c_str(),
                      index);
@@ -188,11 +187,16 @@ void DesktopHost::showLocalNotification(const std::string& text, int delaySecond
   const std::string unit = reminderUnit(id);
   std::string description = std::string(kSummary) + " reminder " + std::to_string(id);
   if (!folderLabel_.empty()) description += " (" + folderLabel_ + ")";
-  start.argv = {config_.scheduler, "--user", "--quiet", "--collect", "--unit=" + unit,
+  start.argv = {config_.scheduler,
+                "--user",
+                "--quiet",
+                "--collect",
+                "--unit=" + unit,
                 "--description=" + description,
                 "--on-active=" + std::to_string(std::max(delaySeconds, kMinimumTimerDelaySeconds))};
   // Once the data folder or its record is gone, the timer still fires but shows nothing.
-  if (!reminderCondition_.empty()) start.argv.push_back("--property=ConditionPathExists=" + reminderCondition_);
+  if (!reminderCondition_.empty())
+    start.argv.push_back("--property=ConditionPathExists=" + reminderCondition_);
   start.argv.insert(start.argv.end(), {"--", config_.notifier, "--", kSummary, withoutExpansion(text)});
   queueScheduler(std::move(start));
 }
@@ -219,7 +223,8 @@ void DesktopHost::cameToForeground() {
   });
   dropAllReminders("the player is back");
   if (!timers || !schedulerUsable()) return;
-  std::erase_if(schedulerQueue_, [](const SchedulerCommand& c) { return c.kind != SchedulerCommand::Kind::Sweep; });
+  std::erase_if(schedulerQueue_,
+                [](const SchedulerCommand& c) { return c.kind != SchedulerCommand::Kind::Sweep; });
   SchedulerCommand stop;
   stop.argv = {config_.schedulerControl, "--user", "stop", unitPrefix_ + "*"};
   queueScheduler(std::move(stop));
@@ -327,8 +332,8 @@ void DesktopHost::schedulerFinished(const SchedulerCommand& command, bool starte
       break;
     case SchedulerCommand::Kind::Start: {
       auto it = reminders_.find(command.id);
-      const bool current = it != reminders_.end() && it->second.due == command.due &&
-                           it->second.delivery == Delivery::Queued;
+      const bool current =
+          it != reminders_.end() && it->second.due == command.due && it->second.delivery == Delivery::Queued;
       if (ok) {
         if (current) it->second.delivery = Delivery::Scheduler;
         break;

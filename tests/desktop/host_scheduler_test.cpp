@@ -6,8 +6,13 @@
 #include <nlohmann/json.hpp>
 #include <regex>
 
+#include "engine/file_utils.h"
 #include "engine/log.h"
+#include "engine/settings.h"
+#include "host/Host.h"
 #include "host_fixture.h"
+#include "rules/LocalNotifManager.h"
+#include "save/UserDefaultManager.h"
 
 namespace hosttest {
 namespace {
@@ -125,8 +130,9 @@ TEST_F(HostSchedulerTest, EachReminderIsATimerOfItsOwnUnitReplacedByIdAndStopped
   host.showLocalNotification("冒険ポイントが満タンになったよ！", 3600, 1);
   host.showLocalNotification("おなかすいたよー！", 86400, 2);
   waitForChildren(host);
-  EXPECT_EQ(takeCalls(), (Calls{stopOne(host, 1), startCommand(host, 1, "3600", "冒険ポイントが満タンになったよ！"),
-                                stopOne(host, 2), startCommand(host, 2, "86400", "おなかすいたよー！")}));
+  EXPECT_EQ(takeCalls(),
+            (Calls{stopOne(host, 1), startCommand(host, 1, "3600", "冒険ポイントが満タンになったよ！"),
+                   stopOne(host, 2), startCommand(host, 2, "86400", "おなかすいたよー！")}));
   EXPECT_EQ(host.reminders().at(1).delivery, Delivery::Scheduler);
   ASSERT_EQ(file()["reminders"].size(), 2u) << "the file stays the record of what is scheduled";
 
@@ -181,6 +187,23 @@ TEST_F(HostSchedulerTest, TextsReachTheNotifierAsOneArgumentUnchanged) {
     ASSERT_EQ(calls.size(), 2u) << text;
     EXPECT_EQ(calls[1], startCommand(host, 3, "60", sent)) << text;
   }
+}
+
+TEST_F(HostSchedulerTest, ThePushSwitchOffStopsTheHungerTimersAtTheNextBackground) {
+  std::filesystem::create_directories(root_ + "/game");
+  engine::FileUtils::instance().setWritablePath(root_ + "/game/");
+  engine::Settings::instance().reload();
+  desktop::DesktopHost host(scheduled());
+  Host::install(&host);
+  LocalNotifManager::setFunnyNotification();  // the switch is on by default
+  waitForChildren(host);
+  takeCalls();
+  UserDefaultManager::pushOff();
+  LocalNotifManager::setFunnyNotification();
+  waitForChildren(host);
+  Host::install(nullptr);
+  EXPECT_EQ(takeCalls(), (Calls{stopOne(host, 2), stopOne(host, 3)}));
+  EXPECT_TRUE(host.reminders().empty());
 }
 
 TEST_F(HostSchedulerTest, ATimerThatFallsDueWhileTheGameRunsIsLeftToTheScheduler) {
@@ -256,11 +279,12 @@ TEST_F(HostSchedulerTest, ARefusedTimerLeavesTheReminderToTheGame) {
 // never shows what fell due while it was closed.
 struct NoScheduler {
   const char* name;
-  int controlStatus;     // exit status of the systemctl stand-in; -1: no such program
+  int controlStatus;  // exit status of the systemctl stand-in; -1: no such program
   bool configured;
 };
 
-class HostWithoutSchedulerTest : public HostSchedulerTest, public ::testing::WithParamInterface<NoScheduler> {};
+class HostWithoutSchedulerTest : public HostSchedulerTest,
+                                 public ::testing::WithParamInterface<NoScheduler> {};
 
 TEST_P(HostWithoutSchedulerTest, DueRemindersAreDroppedAtStartAndOneFallingDueLaterIsShownOnce) {
   const NoScheduler& p = GetParam();
@@ -287,7 +311,8 @@ TEST_P(HostWithoutSchedulerTest, DueRemindersAreDroppedAtStartAndOneFallingDueLa
   clock_->advance(30);
   host.update();
   waitForChildren(host);
-  EXPECT_EQ(argvFrom(notifierArgv_), (std::vector<std::string>{"--", "トルピ", "冒険ポイントが満タンになったよ！"}));
+  EXPECT_EQ(argvFrom(notifierArgv_),
+            (std::vector<std::string>{"--", "トルピ", "冒険ポイントが満タンになったよ！"}));
   std::filesystem::remove(notifierArgv_);
   clock_->advance(1);
   host.update();
@@ -298,8 +323,8 @@ TEST_P(HostWithoutSchedulerTest, DueRemindersAreDroppedAtStartAndOneFallingDueLa
   const Calls calls = takeCalls();
   EXPECT_LE(calls.size(), 1u) << "at most the one question at start";
   for (const auto& call : calls) EXPECT_EQ(call[0], "systemctl");
-  EXPECT_EQ(loggedWith(p.configured ? "no user session scheduler answers" : "no session scheduler configured"),
-            1u);
+  EXPECT_EQ(
+      loggedWith(p.configured ? "no user session scheduler answers" : "no session scheduler configured"), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HostWithoutSchedulerTest,

@@ -1,8 +1,9 @@
 #pragma once
 // The game's Host on a desktop: message boxes, the desktop's opener and notifier, the backlight,
-// the player's pictures folder, and game services, reminders and analytics kept in files of the
-// data folder. Every collaborator that touches the screen or the script is injected, so the same
-// class serves the window, headless runs and tests.
+// the player's pictures folder, reminders as timers of the user's session scheduler, and game
+// services, the reminder record and analytics kept in files of the data folder. Every collaborator
+// that touches the screen or the script is injected, so the same class serves the window, headless
+// runs and tests.
 #include <sys/types.h>
 
 #include <cstdint>
@@ -113,7 +114,9 @@ class DesktopHost : public Host {
   /// Spawned opener and notifier processes not yet reaped.
   std::size_t runningChildren() const { return children_.size(); }
   /// Scheduler commands queued or running (they run one after another, from update()).
-  std::size_t pendingSchedulerCommands() const { return schedulerQueue_.size() + (schedulerChild_ > 0 ? 1 : 0); }
+  std::size_t pendingSchedulerCommands() const {
+    return schedulerQueue_.size() + (schedulerChild_ > 0 ? 1 : 0);
+  }
 
   /// Who shows a reminder when it falls due.
   enum class Delivery {
@@ -211,8 +214,8 @@ class DesktopHost : public Host {
   struct SchedulerCommand {
     enum class Kind { Sweep, Stop, Start } kind = Kind::Stop;
     std::vector<std::string> argv;
-    int id = 0;        // reminder of a Start
-    int64_t due = 0;   // its due time when queued, to recognise a later replacement
+    int id = 0;       // reminder of a Start
+    int64_t due = 0;  // its due time when queued, to recognise a later replacement
   };
   /// At construction: names the units of this data folder, drops the last session's reminders and
   /// asks the scheduler to stop what it still holds for the folder.
@@ -251,7 +254,7 @@ class DesktopHost : public Host {
   std::map<int, Reminder> reminders_;
   int64_t lastReminderCheck_ = INT64_MIN;
   SchedulerState schedulerState_ = SchedulerState::Off;
-  std::string unitPrefix_;  // "tolpi-reminder-<folder key>-"
+  std::string unitPrefix_;         // "tolpi-reminder-<folder key>-"
   std::string reminderCondition_;  // the reminders file, when systemd can take its path
   std::string folderLabel_;        // the data folder for unit descriptions, likewise
   std::deque<SchedulerCommand> schedulerQueue_;
