@@ -25,6 +25,7 @@
 #include "rules/AchievementManager.h"
 #include "rules/RandUtil.h"
 #include "rules/TolpiManager.h"
+#include "save/GameValues.h"
 #include "save/UserDefaultManager.h"
 #include "sound/SoundManager.h"
 #include "ui/Fonts.h"
@@ -384,9 +385,8 @@ void GameLayer::eatDone(FoodModel* food) {
 }
 
 void GameLayer::increaseWeight(FoodModel* food) {
-  // An integer weight times the float multiplier, in float as the game has always computed it.
   const float bonus = DeathBonusList::sharedInstance()->getBonus();
-  const int gain = static_cast<int>(static_cast<float>(food->getIncreaseWeight()) * bonus);
+  const int gain = GameValues::weightGain(food->getIncreaseWeight(), bonus);
   if (statusLayer) statusLayer->increaseProgress(gain);
   weightUpAnimWithWeight(gain);
 }

@@ -7,6 +7,7 @@
 #include "host/LobiNativeBridge.h"
 #include "master/TolpiList.h"
 #include "rules/TolpiManager.h"
+#include "save/GameValues.h"
 #include "ui/Fonts.h"
 #include "ui/LabelResize.h"
 
@@ -134,7 +135,7 @@ void StatusLayer::setRankName() {
 
 void StatusLayer::increaseProgress(int weight) {
   TolpiManager* tolpi = TolpiManager::getInstance();
-  tolpi->setWeight(tolpi->getWeight() + weight);
+  tolpi->setWeight(GameValues::addWeight(tolpi->getWeight(), weight));
   tolpi->saveWeight();
   weightBar_->setPercentage(tolpi->getReqWeightPercentage() * 100);
   setWeightLabel(tolpi->getWeight());

@@ -1,6 +1,7 @@
 #include "master/EventManager.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/log.h"
 #include "engine/seams.h"
@@ -8,6 +9,7 @@
 #include "master/MasterFile.h"
 #include "master/ScanArray.h"
 #include "save/GameData.h"
+#include "save/GameValues.h"
 
 EventManager* EventManager::getInstance() {
   static EventManager* instance = new EventManager();
@@ -39,7 +41,8 @@ void EventManager::makeMap() {
   drawArray_.clear();
   total_ = 0;
   for (const auto& event : current_) {
-    total_ += event->getFrequency();
+    // Saturates: on a hostile file the entries past the limit are never drawn, nothing wraps.
+    total_ = GameValues::addClamped(total_, event->getFrequency(), 0, std::numeric_limits<int>::max());
     cumulative_.push_back(total_);
     drawArray_.push_back(event);
   }

@@ -1,6 +1,7 @@
 #include "master/FoodManager.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/log.h"
 #include "engine/seams.h"
@@ -9,6 +10,7 @@
 #include "master/MasterFile.h"
 #include "master/ScanArray.h"
 #include "save/GameData.h"
+#include "save/GameValues.h"
 
 FoodManager* FoodManager::getInstance() {
   static FoodManager* instance = [] {
@@ -46,7 +48,8 @@ void FoodManager::makeMap() {
   drawArray_.clear();
   total_ = 0;
   for (const auto& food : current_) {
-    total_ += food->getFrequency();
+    // Saturates: on a hostile file the entries past the limit are never drawn, nothing wraps.
+    total_ = GameValues::addClamped(total_, food->getFrequency(), 0, std::numeric_limits<int>::max());
     cumulative_.push_back(total_);
     drawArray_.push_back(food);
   }

@@ -8,6 +8,7 @@
 #include "engine/file_utils.h"
 #include "engine/log.h"
 #include "engine/plist.h"
+#include "save/GameValues.h"
 
 engine::ValueArray MasterFile::loadArray(const std::string& baseName) {
   std::string name = "master_data/" + baseName + ".plist";
@@ -16,7 +17,9 @@ engine::ValueArray MasterFile::loadArray(const std::string& baseName) {
     engine::logf(engine::LogLevel::Warn, "master", "%s not found in the asset folder", name.c_str());
     return {};
   }
-  return engine::readPlistArray(path);
+  engine::ValueArray entries = engine::readPlistArray(path);
+  GameValues::checkMasterEntries(baseName, entries);
+  return entries;
 }
 
 int MasterFile::parseInt(const std::string& text) {

@@ -8,7 +8,8 @@
 class MasterFile {
  public:
   /// The root array of "master_data/" + baseName + ".plist" from the asset search paths; empty
-  /// (logged) when the file is missing or unreadable.
+  /// (logged) when the file is missing or unreadable. Numbers outside the ranges the game can use
+  /// are replaced, with a warning (GameValues::checkMasterEntries).
   static engine::ValueArray loadArray(const std::string& baseName);
   /// The leading decimal integer of `text` (spaces, then an optional sign, then digits), clamped
   /// to 32 bits; 0 when there is none.

@@ -9,6 +9,7 @@
 #include "engine/seams.h"
 #include "engine/settings.h"
 #include "rules/TolpiManager.h"
+#include "save/UserDefaultManager.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ LeftTimeManager* LeftTimeManager::create() {
 void LeftTimeManager::startTimer() { schedule(&LeftTimeManager::checkCount, 1.0f); }
 
 void LeftTimeManager::checkLeftTimeAndGetEventPoint() {
-  engine::Settings& settings = engine::Settings::instance();
+  engine::Settings& settings = UserDefaultManager::settings();
   TolpiManager* tolpi = TolpiManager::getInstance();
   int before = tolpi->getEventPoint();
   int points = before;
@@ -75,7 +76,7 @@ void LeftTimeManager::checkLeftTimeAndGetEventPoint() {
 }
 
 void LeftTimeManager::setLeftTimeNow() {
-  engine::Settings& settings = engine::Settings::instance();
+  engine::Settings& settings = UserDefaultManager::settings();
   if (settings.getInt(kLastDate, 0) == 0) {
     settings.setInt(kLastDate, engine::Clock::get().now());
     settings.flush();
@@ -84,7 +85,7 @@ void LeftTimeManager::setLeftTimeNow() {
 
 std::string LeftTimeManager::countdownText() {
   int64_t now = engine::Clock::get().now();
-  int64_t start = engine::Settings::instance().getInt(kLastDate, 0);
+  int64_t start = UserDefaultManager::settings().getInt(kLastDate, 0);
   if (start == 0) start = now;
   int64_t remaining = start + kRecoverySeconds - now;
   int64_t minutes = remaining / 60;
@@ -97,7 +98,7 @@ std::string LeftTimeManager::countdownText() {
 
 std::string LeftTimeManager::getLeftTime() {
   int64_t now = engine::Clock::get().now();
-  int64_t start = engine::Settings::instance().getInt(kLastDate, 0);
+  int64_t start = UserDefaultManager::settings().getInt(kLastDate, 0);
   int64_t elapsed = start == 0 ? 0 : now - start;
   if (elapsed > kRecoverySeconds - 1 || TolpiManager::getInstance()->getEventPoint() > 2) return "00:00";
   return countdownText();

@@ -23,7 +23,7 @@ void LocalNotifManager::setSchedule() {
   int points = TolpiManager::getInstance()->getEventPoint();
   cancelNotification(kPointsFull);
   if (points > 2) return;
-  engine::Settings& settings = engine::Settings::instance();
+  engine::Settings& settings = UserDefaultManager::settings();
   int64_t start = settings.getInt("last_date", 0);
   if (start == 0) {
     start = engine::Clock::get().now();

@@ -12,6 +12,7 @@
 #include "rules/LeftTimeManager.h"
 #include "rules/PlayGameServicesMaster.h"
 #include "save/GameData.h"
+#include "save/GameValues.h"
 #include "save/UserDefaultManager.h"
 
 TolpiManager* TolpiManager::getInstance() {
@@ -48,7 +49,7 @@ void TolpiManager::setGameDataStatusDataWithKey(std::string key, int value) {
 }
 
 void TolpiManager::changeMP(int delta) {
-  mp_ += delta;
+  mp_ = GameValues::addMp(mp_, delta);
   saveMp();
 }
 
@@ -59,7 +60,7 @@ void TolpiManager::reduceEventPoint() {
 }
 
 int TolpiManager::increaseGeneration() {
-  generation_ += 1;
+  generation_ = GameValues::addCount(generation_, 1);
   setGameDataStatusDataWithKey("current_generation", generation_);
   if (generation_ > 50 && GooglePlayGameServices::isSignedIn()) {
     GooglePlayGameServices::unlockAchievement(PlayGameServicesMaster::getUnlockid(0).c_str());
@@ -99,7 +100,7 @@ void TolpiManager::checkLevelUnlock() {
   }
   int reward = TolpiList::getInstance()->getLevelupRewardFromLevel(level_, first);
   rewardMPStash_ = reward;
-  mp_ += reward;
+  mp_ = GameValues::addMp(mp_, reward);
   saveMp();
   data->setTolpiDataWithID(level_, true);
 }

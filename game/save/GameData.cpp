@@ -9,6 +9,7 @@
 #include "engine/plist.h"
 #include "engine/seams.h"
 #include "master/MasterFile.h"
+#include "save/GameValues.h"
 
 namespace {
 
@@ -20,14 +21,6 @@ constexpr const char* kFoodStatus = "food_status_data";
 constexpr const char* kEventSkill = "event_skill_data";
 constexpr const char* kEventStatus = "event_status_data";
 constexpr const char* kEventDeathCount = "event_death_count_data";
-
-// The "game_data" keys in the order of their table, with their first-run values.
-constexpr std::pair<const char*, const char*> kStatusDefaults[] = {
-    {"current_weight", "10"}, {"max_weight", "1"},         {"current_mp", "100"},
-    {"current_level", "1"},   {"current_generation", "1"}, {"current_event_point", "3"},
-    {"food_num_level", "1"},  {"bonus_num", "0"},          {"max_level", "1"},
-    {"tap_count", "0"},       {"fever_count", "0"},
-};
 
 std::string keyFor(const char* format, int id) {
   char buffer[64];
@@ -61,22 +54,28 @@ int GameData::readInt(const engine::Value* value) {
   return value ? MasterFile::parseInt(value->asString()) : 0;
 }
 
-bool GameData::needsDefaults(const std::string& name) {
-  std::string path = pathForName(name);
-  if (engine::FileUtils::instance().checkSavedFile(path) != engine::SavedFileState::Regular) return true;
-  engine::PlistResult result = engine::readPlistFile(path);
-  if (result.ok && result.value.isDict()) return false;
+std::string GameData::keepAside(const std::string& path) {
   std::string base = path + ".corrupt-" + std::to_string(engine::Clock::get().now());
   std::string aside = base;
   std::error_code ec;
   for (int n = 2; std::filesystem::exists(aside, ec) && n < 100; ++n) aside = base + "-" + std::to_string(n);
   std::filesystem::rename(path, aside, ec);
-  std::string reason = result.ok ? "root is not a dictionary" : result.error;
   if (ec) {
-    engine::logf(engine::LogLevel::Error, "save",
-                 "%s unreadable (%s); could not move it aside (%s): replacing it", path.c_str(),
-                 reason.c_str(), ec.message().c_str());
-  } else {
+    engine::logf(engine::LogLevel::Error, "save", "%s could not be kept aside (%s): replacing it", path.c_str(),
+                 ec.message().c_str());
+    return std::string();
+  }
+  return aside;
+}
+
+bool GameData::needsDefaults(const std::string& name) {
+  std::string path = pathForName(name);
+  if (engine::FileUtils::instance().checkSavedFile(path) != engine::SavedFileState::Regular) return true;
+  engine::PlistResult result = engine::readPlistFile(path);
+  if (result.ok && result.value.isDict()) return false;
+  std::string reason = result.ok ? "root is not a dictionary" : result.error;
+  std::string aside = keepAside(path);
+  if (!aside.empty()) {
     engine::logf(engine::LogLevel::Warn, "save", "%s unreadable (%s): kept as %s, starting it afresh",
                  path.c_str(), reason.c_str(), aside.c_str());
   }
@@ -105,7 +104,7 @@ void GameData::initData() {
 void GameData::setDefaultData() {
   if (!needsDefaults(kGameData)) return;
   engine::ValueMap dict;
-  for (const auto& [key, value] : kStatusDefaults) dict[key] = value;
+  for (const auto& rule : GameValues::statusRules()) dict[rule.key] = rule.defaultText;
   writeDefaults(kGameData, std::move(dict));
 }
 
@@ -192,14 +191,49 @@ void GameData::initGameData() {
   // can be in. The per-id flags need no such care: their absent keys read as false/0, which is what
   // their defaults are (the three "true" keys for id 1 are written on the first run).
   bool filled = false;
-  for (const auto& [key, value] : kStatusDefaults) {
-    if (gameData_.count(key) == 0) {
-      gameData_[key] = value;
+  for (const auto& rule : GameValues::statusRules()) {
+    if (gameData_.count(rule.key) == 0) {
+      gameData_[rule.key] = rule.defaultText;
       filled = true;
-      engine::logf(engine::LogLevel::Warn, "save", "game_data lacked \"%s\": set to %s", key, value);
+      engine::logf(engine::LogLevel::Warn, "save", "game_data lacked \"%s\": set to %s", rule.key,
+                   rule.defaultText);
     }
   }
-  if (filled) engine::writePlistDict(gameData_, pathForName(kGameData));
+  // A value the game cannot be in (a level beyond the rank table, a weight beyond what it can
+  // add to) is treated like an unreadable one: the file is kept aside and the default is used.
+  bool outOfRange = false;
+  for (const auto& rule : GameValues::statusRules()) {
+    engine::Value& stored = gameData_[rule.key];
+    if (auto why = GameValues::checkStatusValue(rule.key, readInt(&stored))) {
+      engine::logf(engine::LogLevel::Warn, "save", "game_data: \"%s\" is \"%s\", %s: reads %s", rule.key,
+                   stored.asString().c_str(), why->c_str(), rule.defaultText);
+      stored = rule.defaultText;
+      outOfRange = true;
+    }
+  }
+  if (outOfRange) keepAsideBeforeRewrite(kGameData);
+  if (filled || outOfRange) engine::writePlistDict(gameData_, pathForName(kGameData));
+
+  bool badCount = false;
+  for (auto& [key, stored] : eventDeathCountData_) {
+    if (auto why = GameValues::checkEventDeathCount(readInt(&stored))) {
+      engine::logf(engine::LogLevel::Warn, "save", "event_death_count_data: \"%s\" is \"%s\", %s: reads 0",
+                   key.c_str(), stored.asString().c_str(), why->c_str());
+      stored = "0";
+      badCount = true;
+    }
+  }
+  if (badCount) {
+    keepAsideBeforeRewrite(kEventDeathCount);
+    engine::writePlistDict(eventDeathCountData_, pathForName(kEventDeathCount));
+  }
+}
+
+void GameData::keepAsideBeforeRewrite(const std::string& name) {
+  std::string path = pathForName(name);
+  if (!engine::FileUtils::instance().fileExists(path)) return;
+  std::string aside = keepAside(path);
+  if (!aside.empty()) engine::logf(engine::LogLevel::Warn, "save", "%s kept as %s", path.c_str(), aside.c_str());
 }
 
 bool GameData::getFlag(const engine::ValueMap& dict, const char* format, int id) {

@@ -69,6 +69,10 @@ class GameData : public engine::Ref {
   // A file that exists but does not parse as a dictionary is moved aside (name + ".corrupt-<time>")
   // so the defaults can take its place; true when the file is (now) absent.
   bool needsDefaults(const std::string& name);
+  // Renames the file at `path` to path + ".corrupt-<time>"; the new name, or "" (logged).
+  static std::string keepAside(const std::string& path);
+  // Keeps the file of `name` aside before it is rewritten without its out-of-range values.
+  static void keepAsideBeforeRewrite(const std::string& name);
   void writeDefaults(const std::string& name, engine::ValueMap dict);
   static bool getFlag(const engine::ValueMap& dict, const char* format, int id);
   void setValue(engine::ValueMap& dict, const char* file, const std::string& key, const std::string& value);

@@ -4,13 +4,14 @@
 
 #include "engine/seams.h"
 #include "engine/settings.h"
+#include "save/GameValues.h"
 #include "sound/SoundManager.h"
 
 namespace {
 
 constexpr int kNoDeath = 99999;
 
-engine::Settings& store() { return engine::Settings::instance(); }
+engine::Settings& store() { return UserDefaultManager::settings(); }
 
 void writeBool(const char* key, bool value) {
   store().setBool(key, value);
@@ -27,6 +28,12 @@ int64_t now() { return engine::Clock::get().now(); }
 int toInt(int64_t v) { return static_cast<int>(v); }
 
 }  // namespace
+
+engine::Settings& UserDefaultManager::settings() {
+  static const bool checked = (GameValues::checkSettings(), true);
+  (void)checked;
+  return engine::Settings::instance();
+}
 
 void UserDefaultManager::pushOn() { writeBool("setting_push", true); }
 void UserDefaultManager::pushOff() { writeBool("setting_push", false); }

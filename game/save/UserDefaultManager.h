@@ -3,8 +3,16 @@
 // flushed at once. Timestamps are whole seconds since the epoch (64-bit).
 #include <cstdint>
 
+namespace engine {
+class Settings;
+}
+
 class UserDefaultManager {
  public:
+  /// The settings store, its numeric values checked against their ranges on the first call of
+  /// the process (GameValues::checkSettings). Every reader of the game's keys goes through it.
+  static engine::Settings& settings();
+
   /// "setting_push" = true / false.
   static void pushOn();
   static void pushOff();

@@ -1,14 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
+#include "engine/plist.h"
 #include "engine/settings.h"
 #include "game/support/ChildProcess.h"
 #include "game/support/GameTestEnv.h"
 #include "rules/RandUtil.h"
 #include "rules/TolpiManager.h"
 #include "save/GameData.h"
+#include "save/GameValues.h"
 #include "save/UserDefaultManager.h"
 
 TEST(TolpiManager, NewPlayerStatus) {
@@ -334,4 +337,54 @@ TEST(RandUtil, FloatStepsOfAHundredth) {
   }
   EXPECT_FLOAT_EQ(RandUtil::floatRandomWithMin(2.0f, 2.0f), 2.0f);
   EXPECT_FLOAT_EQ(RandUtil::floatRandomWithMin(5.0f, 1.0f), 5.0f);
+}
+
+TEST(TolpiManager, ASavedGameAtAnImpossibleLevelPlaysOnFromRankOne) {
+  for (const char* level : {"0", "99", "99999999999", "-2147483648"}) {
+    SCOPED_TRACE(level);
+    GameTestEnv env;
+    ASSERT_EQ(runInChildProcess([level] {
+                engine::ValueMap game = {{"current_level", level}, {"current_weight", "50"}};
+                ASSERT_TRUE(engine::writePlistDict(game, GameData::pathForName("game_data")));
+                TolpiManager* t = TolpiManager::getInstance();
+                EXPECT_EQ(t->getLevel(), 1);
+                EXPECT_EQ(t->getWeight(), 50);
+                // The rank ends where rank 2 begins, and growing there ranks up: nothing sticks.
+                EXPECT_EQ(t->getReqWeight(), 100);
+                t->setWeight(GameValues::addWeight(t->getWeight(), 60));
+                EXPECT_EQ(t->getRankEnd(), RankEnd::RankUp);
+                EXPECT_EQ(t->levelUp(), 2);
+              }),
+              0);
+    ASSERT_EQ(runInChildProcess([] { EXPECT_EQ(TolpiManager::getInstance()->getLevel(), 2); }), 0);
+  }
+}
+
+TEST(TolpiManager, SumsOnSavedValuesStopAtTheirCeilingsInsteadOfWrapping) {
+  GameTestEnv env;
+  TolpiManager* t = TolpiManager::getInstance();
+  t->setMp(GameValues::kMaxMp - 10);
+  t->changeMP(1000);
+  EXPECT_EQ(t->getMp(), GameValues::kMaxMp);
+  t->changeMP(-2147483647);
+  EXPECT_EQ(t->getMp(), -GameValues::kMaxMp);
+  EXPECT_EQ(GameData::sharedInstance()->getStatusDataFromKey("current_mp"), -GameValues::kMaxMp);
+  t->setGeneration(GameValues::kMaxCount);
+  EXPECT_EQ(t->increaseGeneration(), GameValues::kMaxCount);
+
+  struct Case {
+    int a;
+    int b;
+    int weight;  // addWeight(a, b)
+  } cases[] = {{10, 25, 35}, {GameValues::kMaxWeight - 5, 100, GameValues::kMaxWeight},
+               {2147483647, 2147483647, GameValues::kMaxWeight}, {10, -2147483647, 0}};
+  for (const Case& c : cases) EXPECT_EQ(GameValues::addWeight(c.a, c.b), c.weight) << c.a << " + " << c.b;
+
+  // A gain is trunc(base x bonus) in single precision as always, but never past the ceiling.
+  EXPECT_EQ(GameValues::weightGain(30, 1.1f), static_cast<int>(30.0f * 1.1f));
+  EXPECT_EQ(GameValues::weightGain(650, 4.0f), 2600);
+  EXPECT_EQ(GameValues::weightGain(2147483647, 1000.0f), GameValues::kMaxWeight);
+  EXPECT_EQ(GameValues::weightGain(100, std::numeric_limits<float>::quiet_NaN()), 0);
+  EXPECT_EQ(GameValues::weightGain(100, std::numeric_limits<float>::infinity()), GameValues::kMaxWeight);
+  EXPECT_EQ(GameValues::weightGain(100, -2.0f), 0);
 }

@@ -204,8 +204,8 @@ TEST(GameData, StoredTextsReadAsBooleansAndIntegers) {
                             {"death_id_105", "FALSE"}};
   ASSERT_TRUE(engine::writePlistDict(flags, env.path("death_list_data")));
   engine::ValueMap game = {{"current_weight", ""},      {"current_mp", "12abc"},      {"current_level", 7},
-                           {"max_weight", " 42"},       {"current_generation", "-3"}, {"bonus_num", "x9"},
-                           {"tap_count", "99999999999"}};
+                           {"max_weight", " 42"},       {"current_generation", "+3"}, {"bonus_num", "x9"},
+                           {"tap_count", "000123"}};
   ASSERT_TRUE(engine::writePlistDict(game, env.path("game_data")));
 
   GameData* data = GameData::sharedInstance();
@@ -234,9 +234,9 @@ TEST(GameData, StoredTextsReadAsBooleansAndIntegers) {
                                         {"current_mp", 12},
                                         {"current_level", 7},
                                         {"max_weight", 42},
-                                        {"current_generation", -3},
+                                        {"current_generation", 3},
                                         {"bonus_num", 0},
-                                        {"tap_count", 2147483647},
+                                        {"tap_count", 123},
                                         {"no_such_key", 0}}) {
     EXPECT_EQ(data->getStatusDataFromKey(c.key), c.expected) << c.key;
   }
@@ -360,5 +360,100 @@ TEST(GameData, AFolderFifoOrHugeFileWhereASaveBelongsIsSetAsideAndStartsAfresh) 
       aside += entry.path().filename().string().rfind(std::string(name) + ".unreadable-", 0) == 0;
     }
     EXPECT_EQ(aside, 1) << name;
+  }
+}
+
+TEST(GameData, ValuesTheGameCannotBeInAreKeptAsideAndReadAsTheirDefaults) {
+  GameTestEnv env;
+  ASSERT_EQ(runInChildProcess([] { GameData::sharedInstance(); }), 0);
+  // Values that parse but make no sense, next to good ones that must be kept as they are.
+  engine::ValueMap game = {
+      {"current_weight", "2147483600"}, {"max_weight", "900"},        {"current_mp", "55"},
+      {"current_level", "99"},          {"current_generation", "0"},  {"current_event_point", "7"},
+      {"food_num_level", "9"},          {"bonus_num", "-5"},          {"max_level", "99999999999"},
+      {"tap_count", "12"},              {"fever_count", "3"}};
+  ASSERT_TRUE(engine::writePlistDict(game, env.path("game_data")));
+  engine::ValueMap counts = {{"event_id_1", "2"}, {"event_id_2", "5"}, {"event_id_3", "-1"}};
+  ASSERT_TRUE(engine::writePlistDict(counts, env.path("event_death_count_data")));
+  const std::string before = readText(env.path("game_data"));
+
+  std::vector<std::string> warnings;
+  engine::setLogSink([&](engine::LogLevel level, const std::string& tag, const std::string& message) {
+    if (level >= engine::LogLevel::Warn && tag == "save") warnings.push_back(message);
+  });
+  GameData* data = GameData::sharedInstance();
+  engine::setLogSink({});
+
+  struct IntCase {
+    const char* key;
+    int expected;
+  };
+  for (IntCase c : std::vector<IntCase>{{"current_weight", 10},
+                                        {"max_weight", 900},
+                                        {"current_mp", 55},
+                                        {"current_level", 1},
+                                        {"current_generation", 1},
+                                        {"current_event_point", 3},
+                                        {"food_num_level", 1},
+                                        {"bonus_num", 0},
+                                        {"max_level", 1},
+                                        {"tap_count", 12},
+                                        {"fever_count", 3}}) {
+    EXPECT_EQ(data->getStatusDataFromKey(c.key), c.expected) << c.key;
+    EXPECT_EQ(stringsOf(env.path("game_data"))[c.key], std::to_string(c.expected)) << c.key;
+  }
+  EXPECT_EQ(data->getEventDeathCountDataFromID(1), 2);
+  EXPECT_EQ(data->getEventDeathCountDataFromID(2), 0);
+  EXPECT_EQ(data->getEventDeathCountDataFromID(3), 0);
+
+  // One warning per bad value, naming file, key and value; the files as they were are kept.
+  for (const char* expected : {"game_data: \"current_weight\" is \"2147483600\"", "game_data: \"current_level\" is \"99\"",
+                               "game_data: \"current_generation\" is \"0\"", "game_data: \"current_event_point\" is \"7\"",
+                               "game_data: \"food_num_level\" is \"9\"", "game_data: \"bonus_num\" is \"-5\"",
+                               "game_data: \"max_level\" is \"99999999999\"",
+                               "event_death_count_data: \"event_id_2\" is \"5\"",
+                               "event_death_count_data: \"event_id_3\" is \"-1\""}) {
+    int found = 0;
+    for (const auto& w : warnings) found += w.find(expected) != std::string::npos;
+    EXPECT_EQ(found, 1) << expected;
+  }
+  std::map<std::string, std::string> aside;
+  for (const auto& entry : std::filesystem::directory_iterator(env.dir())) {
+    std::string name = entry.path().filename().string();
+    auto pos = name.find(".corrupt-");
+    if (pos != std::string::npos) aside[name.substr(0, pos)] = entry.path().string();
+  }
+  ASSERT_EQ(aside.size(), 2u);
+  EXPECT_EQ(readText(aside["game_data"]), before);
+  EXPECT_EQ(engine::readPlistDict(aside["event_death_count_data"]).size(), 3u);
+}
+
+TEST(GameData, AFileWithEveryValueInRangeIsNeitherRewrittenNorKeptAside) {
+  GameTestEnv env;
+  ASSERT_EQ(runInChildProcess([] { GameData::sharedInstance(); }), 0);
+  // The edges of every range, in the encodings other writers may have used.
+  engine::ValueMap game = {
+      {"current_weight", "1000000000"}, {"max_weight", "0"},          {"current_mp", "-43"},
+      {"current_level", 11},            {"current_generation", "1000000000"}, {"current_event_point", "0"},
+      {"food_num_level", "4"},          {"bonus_num", ""},            {"max_level", "8"},
+      {"tap_count", "12abc"},           {"fever_count", "0"}};
+  ASSERT_TRUE(engine::writePlistDict(game, env.path("game_data")));
+  engine::ValueMap counts = {{"event_id_1", "3"}, {"event_id_2", "0"}};
+  ASSERT_TRUE(engine::writePlistDict(counts, env.path("event_death_count_data")));
+  FileStamp gameStamp = stampOf(env.path("game_data"));
+  FileStamp countStamp = stampOf(env.path("event_death_count_data"));
+
+  GameData* data = GameData::sharedInstance();
+  EXPECT_EQ(data->getStatusDataFromKey("current_weight"), 1000000000);
+  EXPECT_EQ(data->getStatusDataFromKey("current_mp"), -43);
+  EXPECT_EQ(data->getStatusDataFromKey("current_level"), 11);
+  EXPECT_EQ(data->getStatusDataFromKey("food_num_level"), 4);
+  EXPECT_EQ(data->getStatusDataFromKey("bonus_num"), 0);
+  EXPECT_EQ(data->getStatusDataFromKey("tap_count"), 12);
+  EXPECT_EQ(data->getEventDeathCountDataFromID(1), 3);
+  EXPECT_EQ(stampOf(env.path("game_data")), gameStamp);
+  EXPECT_EQ(stampOf(env.path("event_death_count_data")), countStamp);
+  for (const auto& entry : std::filesystem::directory_iterator(env.dir())) {
+    EXPECT_EQ(entry.path().filename().string().find(".corrupt-"), std::string::npos) << entry.path();
   }
 }

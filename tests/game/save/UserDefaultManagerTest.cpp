@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "engine/log.h"
 #include "engine/plist.h"
 #include "engine/settings.h"
 #include "game/support/ChildProcess.h"
@@ -105,4 +108,63 @@ TEST(UserDefaultManager, EveryWriteIsFlushedAndSurvivesARestart) {
   UserDefaultManager::soundOn();
   EXPECT_TRUE(UserDefaultManager::isPushOn());
   EXPECT_TRUE(UserDefaultManager::isSoundOn());
+}
+
+TEST(UserDefaultManager, StoredNumbersOutOfRangeAreKeptAsideAndTheirDefaultsApply) {
+  GameTestEnv env;
+  engine::ValueMap stored = {{"latest_death", int64_t{5000}},        {"last_food_num", int64_t{-3}},
+                             {"last_food_time", int64_t{1699999000}}, {"last_fever_time", int64_t{1000000000000000}},
+                             {"last_date", int64_t{-100}},            {"setting_sound", false}};
+  ASSERT_TRUE(engine::writePlistDict(stored, env.path("settings.plist")));
+  engine::Settings::instance().reload();
+  const std::string before = [&] {
+    std::ifstream in(env.path("settings.plist"));
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }();
+
+  std::vector<std::string> warnings;
+  engine::setLogSink([&](engine::LogLevel level, const std::string&, const std::string& message) {
+    if (level >= engine::LogLevel::Warn) warnings.push_back(message);
+  });
+  EXPECT_EQ(UserDefaultManager::getAndResetLatestDeathID(), 99999);
+  engine::setLogSink({});
+  EXPECT_EQ(UserDefaultManager::getLastFoodNum(), 12);
+  EXPECT_EQ(UserDefaultManager::getLastFoodDate(), 1699999000);  // in range: kept
+  EXPECT_EQ(UserDefaultManager::getLastFeverDate(), 1700000000 - 3600);
+  EXPECT_EQ(UserDefaultManager::settings().getInt("last_date", 0), 0);
+  EXPECT_FALSE(UserDefaultManager::isSoundOn());
+
+  for (const char* expected : {"\"latest_death\" is 5000", "\"last_food_num\" is -3",
+                               "\"last_fever_time\" is 1000000000000000", "\"last_date\" is -100"}) {
+    int found = 0;
+    for (const auto& w : warnings) found += w.find(expected) != std::string::npos && w.find("settings.plist") != std::string::npos;
+    EXPECT_EQ(found, 1) << expected;
+  }
+  int kept = 0;
+  for (const auto& e : std::filesystem::directory_iterator(env.dir())) {
+    if (e.path().filename().string().rfind("settings.plist.unreadable-", 0) != 0) continue;
+    ++kept;
+    std::ifstream in(e.path());
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), before);
+  }
+  EXPECT_EQ(kept, 1);
+  // The store on disk no longer holds them.
+  engine::ValueMap now = engine::readPlistDict(env.path("settings.plist"));
+  EXPECT_EQ(now.count("last_food_num"), 0u);
+  EXPECT_EQ(now.count("last_food_time"), 1u);
+}
+
+TEST(UserDefaultManager, AStoreWithEveryNumberInRangeIsLeftAlone) {
+  GameTestEnv env;
+  engine::ValueMap stored = {{"latest_death", int64_t{301}}, {"last_food_num", int64_t{100}},
+                             {"last_food_time", int64_t{0}},  {"last_date", int64_t{253402300799}},
+                             {"last_ss_share_time", "1700000000"}};
+  ASSERT_TRUE(engine::writePlistDict(stored, env.path("settings.plist")));
+  engine::Settings::instance().reload();
+  EXPECT_EQ(UserDefaultManager::getLastFoodNum(), 100);
+  EXPECT_EQ(UserDefaultManager::getLastShareTime(), 1700000000);
+  EXPECT_EQ(UserDefaultManager::getAndResetLatestDeathID(), 301);
+  for (const auto& e : std::filesystem::directory_iterator(env.dir())) {
+    EXPECT_EQ(e.path().filename().string().find(".unreadable-"), std::string::npos) << e.path();
+  }
 }
