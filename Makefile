@@ -5,7 +5,7 @@ BUILD ?= build
 JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: run test build configure bootstrap test-asan bench clean
+.PHONY: run test build configure bootstrap test-asan bench storm clean
 
 bootstrap:
 	@bash scripts/bootstrap.sh
@@ -27,6 +27,12 @@ test-asan: bootstrap
 	@cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Asan -DTOLPI_BUILD_BENCH=OFF >/dev/null
 	@cmake --build build-asan -j $(JOBS)
 	@ctest --test-dir build-asan --output-on-failure -j $(JOBS)
+
+# The kill -9 storm of the suite, long: STORM_KILLS runs of the real game killed at random
+# moments (about 0.4 s each), then every saved file must read and the game must start.
+STORM_KILLS ?= 1000
+storm: build
+	@TOLPI_STORM_KILLS=$(STORM_KILLS) $(BUILD)/tests/test_e2e --gtest_filter='KillStorm.*'
 
 bench: build
 	@bash bench/run.sh $(BUILD)
