@@ -71,7 +71,17 @@ def stage(rank, w=640, h=960):
     # small bubbles
     for i in range(10):
         p.circle(rnd.randint(0, w), rnd.randint(150, floor), rnd.randint(4, 10), None, rgba((255, 255, 255), 120), 2)
+    mp_plate(p)
     return p
+
+
+# The game writes the MP count in dark brown, right-aligned at x 200, 160 below the stage's top and
+# at most 120 wide; a light plate keeps it readable on the darkest stage.
+MP_PLATE = (64, 136, 216, 186)
+
+
+def mp_plate(p):
+    p.rrect(MP_PLATE, 20, rgba((255, 250, 236), 235), rgba((255, 255, 255)), 3)
 
 
 def status_panel(w=600, h=110):

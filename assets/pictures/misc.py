@@ -65,7 +65,7 @@ def story_view(n, w=640, h=960):
         p.paste_center(tolpi(1, 2, 200, 170), cx, cy + 60)
         for i in range(5):
             p.circle(cx + 40 - i * 8, cy - 60 - i * 50, 8 + i * 2, None, rgba((255, 255, 255), 200), 3)
-        p.text(cx, 760, "がんばって生きるぞ！", 46, rgba(P["white"]), stroke=4, stroke_fill=rgba(P["sea_deep"]))
+        # No caption here: the scrolling text runs over this picture.
         return p
     p = Pic(w, h)
     if n == 2:  # the egg cracks
@@ -88,11 +88,36 @@ STORY_TEXT = ("ここは広い海のかたすみ。\n\nひとつのたまごか�
               "大きくなるために。\n\nもし死んでも\n次のトルピがいる。")
 
 
+# The scrolling text brings its own dark backing, so it reads over the brightest picture; its
+# top and bottom edges fade so the backing slides in and out softly.
+STORY_TEXT_BACKING = (8, 18, 48)
+STORY_TEXT_BACKING_ALPHA = 215
+STORY_TEXT_FADE = 90  # rows of the backing's soft edges
+STORY_TEXT_PAD = 90  # rows of full backing between a soft edge and the first or last line
+
+
 def story_text(w=600):
     lines = STORY_TEXT.count("\n") + 1
-    h = 60 + lines * 50
+    h = 60 + lines * 50 + 2 * (STORY_TEXT_FADE + STORY_TEXT_PAD)
     p = Pic(w, h)
-    p.text(w / 2, h / 2, STORY_TEXT, 36, rgba(P["white"]), stroke=3, stroke_fill=rgba((10, 20, 50)), spacing=0.38)
+    back, a = STORY_TEXT_BACKING, STORY_TEXT_BACKING_ALPHA
+    p.vgradient((0, 0, w, STORY_TEXT_FADE), back + (0,), back + (a,))
+    p.vgradient((0, STORY_TEXT_FADE, w, h - STORY_TEXT_FADE), back + (a,), back + (a,))
+    p.vgradient((0, h - STORY_TEXT_FADE, w, h), back + (a,), back + (0,))
+    p.text(w / 2, h / 2, STORY_TEXT, 36, rgba(P["white"]), stroke=2, stroke_fill=rgba(back), spacing=0.38)
+    return p
+
+
+def story_mask(w=640, h=960):
+    """Dark at the top and bottom, clear in the band where the text is read: the text slides in
+    from under the bottom edge and out under the top one."""
+    dark = (5, 15, 40)
+    edge, fade = 130, 110  # rows fully dark, rows fading to clear
+    p = Pic(w, h)
+    p.vgradient((0, 0, w, edge), dark + (250,), dark + (250,))
+    p.vgradient((0, edge, w, edge + fade), dark + (250,), dark + (0,))
+    p.vgradient((0, h - edge - fade, w, h - edge), dark + (0,), dark + (250,))
+    p.vgradient((0, h - edge, w, h), dark + (250,), dark + (250,))
     return p
 
 
@@ -118,9 +143,7 @@ def build(ctx):
     for x, y in [(50, 70), (100, 120), (70, 150)]:
         egg.circle(x, y, 10, rgba((255, 200, 200)))
     ctx.save("story_img_egg-hd.png", egg)
-    mask = Pic(640, 960)
-    mask.vgradient((0, 0, 640, 960), (5, 15, 40, 200), (5, 15, 40, 140))
-    ctx.save("story_img_mask-hd.png", mask)
+    ctx.save("story_img_mask-hd.png", story_mask())
     ctx.save("story_text-hd.png", story_text())
     sp = panel(560, 600, (30, 90, 160), (255, 255, 255), radius=30, width=6)
     sp.paste_center(turtle(1, 120, 78), 90, 80)

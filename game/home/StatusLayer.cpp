@@ -11,6 +11,15 @@
 #include "ui/Fonts.h"
 #include "ui/LabelResize.h"
 
+namespace {
+// The rank name: 34 units on one line while it fits 80 units; a name that would shrink below
+// 20 units (a few pixels in a small window) goes on two lines above the weight bar's slot.
+constexpr float kRankFontSize = 34;
+constexpr float kRankMaxWidth = 80;
+constexpr float kRankMaxHeight = 56;
+constexpr float kRankReadableSize = 20;
+}  // namespace
+
 StatusLayer* StatusLayer::initWithStage(engine::Sprite* stage) {
   auto* layer = new StatusLayer();
   if (!layer->init() || !layer->build(stage)) {
@@ -72,7 +81,7 @@ bool StatusLayer::build(engine::Sprite* stage) {
   addChild(menu_);
 
   const auto white = engine::Color3B::white();
-  rankLabel_ = addLabel("惑星", 34, engine::Vec2(240, panelY - 43), white);
+  rankLabel_ = addLabel("惑星", kRankFontSize, engine::Vec2(240, panelY - 43), white);
   generationLabel_ = addLabel("1", 44, engine::Vec2(80, panelY - 38), white);
   weightLabel_ = addLabel("100", 50, engine::Vec2(stageSize.width - 60, panelY - 40), white);
   mpLabel_ = addLabel("100pt", 32, engine::Vec2(200, stageTop - 160), engine::Color3B(99, 37, 0));
@@ -130,7 +139,9 @@ void StatusLayer::setGeneration() {
 void StatusLayer::setRankName() {
   rankLabel_->setString(
       TolpiList::getInstance()->getRankNameFromLevel(TolpiManager::getInstance()->getLevel()));
-  LabelResize::shrinkFontSizeToFitWidth(rankLabel_, 80);
+  // Every name starts from the full size, so a short name after a long one is not left small.
+  rankLabel_->setFontSize(kRankFontSize);
+  LabelResize::fitWidthReadably(rankLabel_, kRankMaxWidth, kRankMaxHeight, kRankReadableSize);
 }
 
 void StatusLayer::increaseProgress(int weight) {

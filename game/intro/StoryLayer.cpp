@@ -5,6 +5,7 @@
 #include "engine/action_instant.h"
 #include "engine/action_interval.h"
 #include "engine/director.h"
+#include "engine/draw_node.h"
 #include "engine/label.h"
 #include "engine/log.h"
 #include "host/AdNativeBridge.h"
@@ -19,6 +20,11 @@ constexpr float kTextStartBelowCentre = 420;
 constexpr float kSkipFontSize = 40;
 constexpr float kSkipInsetRight = 100;
 constexpr float kSkipY = 160;
+// "skip" is white over pictures as light as sand: a dark pill behind it keeps it readable on
+// every one of them. Sizes in design units around the label.
+constexpr float kSkipPlatePadX = 22;
+constexpr float kSkipPlateRadius = 30;
+constexpr engine::Color4F kSkipPlateColor{0.03f, 0.08f, 0.2f, 0.72f};
 
 engine::Sprite* picture(const char* name) {
   engine::Sprite* sprite = engine::Sprite::create(name);
@@ -56,6 +62,14 @@ void StoryLayer::showSkipButton() {
   if (!label) return;
   label->setColor(engine::Color3B::white());
   auto* item = engine::MenuItemLabel::create(label, [this](engine::Ref*) { skipCallback(); });
+  if (engine::DrawNode* plate = engine::DrawNode::create()) {
+    const engine::Size size = item->getContentSize();
+    const float y = size.height / 2;
+    plate->drawSegment(engine::Vec2(kSkipPlateRadius - kSkipPlatePadX, y),
+                       engine::Vec2(size.width + kSkipPlatePadX - kSkipPlateRadius, y), kSkipPlateRadius,
+                       kSkipPlateColor);
+    item->addChild(plate, -1);
+  }
   skipMenu_ = engine::Menu::create({item});
   skipMenu_->setPosition(win.width - kSkipInsetRight, kSkipY);
   addChild(skipMenu_, kSkipZOrder);

@@ -219,7 +219,12 @@ void LabelTTF::rasterise() {
   setTextureRect(Rect(0, 0, static_cast<float>(W), static_cast<float>(H)));
 }
 
-void LabelTTF::describe(NodeProperties& props) const { props["text"] = text_; }
+void LabelTTF::describe(NodeProperties& props) const {
+  props["text"] = text_;
+  const Color3B c = getDisplayedColor();
+  props["color"] = std::to_string(c.r) + " " + std::to_string(c.g) + " " + std::to_string(c.b);
+  props["fontSize"] = std::to_string(static_cast<int>(std::lround(fontSize_)));
+}
 
 // ---- bitmap fonts -----------------------------------------------------------------------
 
