@@ -81,3 +81,36 @@ TEST_F(LabelResizeTest, NeverFittingStopsAtTheFirstSizeOfFourOrLess) {
 TEST_F(LabelResizeTest, NullLabelIsIgnored) { LabelResize::shrinkFontSizeToFitWidth(nullptr, 10); }
 
 }  // namespace
+
+TEST(LabelResizeLines, BreaksWhereTheScriptChangesNearestTheMiddle) {
+  struct Case {
+    const char* in;
+    const char* out;
+  };
+  const Case cases[] = {
+      {"しあわせトルピ", "しあわせ\nトルピ"}, {"伝説のトルピ", "伝説の\nトルピ"},  // kanji, kana, katakana
+      {"ちびトルピ", "ちび\nトルピ"},         {"トゲトルピ", "トゲトルピ"},      // one script: not split
+      {"ち", "ち"},                            {"", ""},
+      {"ちび\nトルピ", "ちび\nトルピ"},       {"MP100ポイント", "MP100\nポイント"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(LabelResize::twoLines(c.in), c.out) << c.in;
+}
+
+TEST_F(LabelResizeTest, ANameTooSmallOnOneLineGoesOnTwoWithinTheBox) {
+  engine::LabelTTF* label = engine::LabelTTF::create("しあわせトルピ", ui::kPixelFont, 34);
+  LabelResize::fitWidthReadably(label, 80, 56, 20);
+  EXPECT_EQ(label->getString(), "しあわせ\nトルピ");
+  EXPECT_LE(label->getContentSize().width, 80);
+  EXPECT_LE(label->getContentSize().height, 56);
+  EXPECT_GE(label->getFontSize(), 18) << "twice the size one line allows";
+
+  engine::LabelTTF* shortName = engine::LabelTTF::create("ちび", ui::kPixelFont, 34);
+  LabelResize::fitWidthReadably(shortName, 80, 56, 20);
+  EXPECT_EQ(shortName->getString(), "ちび") << "a name that fits stays on one line";
+  EXPECT_EQ(shortName->getFontSize(), 34);
+
+  engine::LabelTTF* oneScript = engine::LabelTTF::create("トゲトルピ", ui::kPixelFont, 34);
+  LabelResize::fitWidthReadably(oneScript, 80, 56, 20);
+  EXPECT_EQ(oneScript->getString(), "トゲトルピ");
+  EXPECT_LE(oneScript->getContentSize().width, 80);
+}
