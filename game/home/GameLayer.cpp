@@ -216,6 +216,13 @@ engine::Vec2 GameLayer::randomBandPoint(engine::Size size) const {
   return engine::Vec2(static_cast<float>(x), static_cast<float>(y));
 }
 
+engine::Size GameLayer::foodSize(FoodModel* food) {
+  // The batch node has no size of its own; its sprite does, so a food is never put half off
+  // the screen's edge.
+  engine::Sprite* sprite = food ? food->getSprite() : nullptr;
+  return sprite ? sprite->getContentSize() : engine::Size();
+}
+
 void GameLayer::setMaxFoodNum() {
   maxFoodNum = TolpiManager::getInstance()->currentFoodNum();
   // The cap is kept within 1..150 by the food-count table; guard the division all the same.
@@ -239,7 +246,7 @@ void GameLayer::addFood() {
   }
   if (!food->initFood()) return;
   engine::SpriteBatchNode* batch = food->getSpriteBatch();
-  batch->setPosition(randomBandPoint(batch->getContentSize()));
+  batch->setPosition(randomBandPoint(foodSize(food)));
   addChild(batch, 10);
   // A food that arrives while the screen is paused waits with the others.
   if (isPaused) batch->pause();
@@ -257,7 +264,7 @@ void GameLayer::moveFood(FoodModel* food) {
   food->setIsMoving(true);
   const float duration = RandUtil::floatRandomWithMin(4, 8);
   const float wait = RandUtil::floatRandomWithMin(1.5f, 3);
-  const engine::Vec2 target = randomBandPoint(batch->getContentSize());
+  const engine::Vec2 target = randomBandPoint(foodSize(food));
   engine::Sprite* sprite = food->getSprite();
   if (target.x < batch->getPositionX() && food->getIsHeadingRight()) {
     if (sprite) sprite->setFlipX(false);
@@ -410,7 +417,9 @@ void GameLayer::moveTolpi() {
   tolpi->isMoving = true;
   const int duration = RandUtil::randomWithMin(5, 10);
   const int wait = RandUtil::randomWithMin(3, 6);
-  const engine::Size size = sprite->getContentSize();
+  // At its grown size (up to 1.8 times its picture), so the wander keeps it inside the screen.
+  const float scale = 1 + TolpiManager::getInstance()->getCurrentScale();
+  const engine::Size size(sprite->getContentSize().width * scale, sprite->getContentSize().height * scale);
   const int x = RandUtil::randomWithMin(static_cast<int>(size.width / 2),
                                         static_cast<int>(stageWidth() - size.width / 2));
   const int y = RandUtil::randomWithMin(static_cast<int>(foodAreaBottom + size.height / 2),

@@ -247,6 +247,8 @@ class GameLayer : public BaseLayer,
   int stageWidth() const;
   int stageHeight() const;
   engine::Vec2 randomBandPoint(engine::Size size) const;
+  // A food's size on the screen: its sprite's (its batch node has none).
+  static engine::Size foodSize(FoodModel* food);
   void touchAt(engine::Vec2 worldPoint);
   // Turns the creature's sprite to face x (layer units) before it moves there.
   void faceTolpiTowards(float x);

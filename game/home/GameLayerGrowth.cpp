@@ -1,5 +1,6 @@
 // GameLayer: growth shown on the screen (the floating gains, the flash, the stage of the rank),
 // the evolution, the life choice and the welcome back from an adventure.
+#include <algorithm>
 #include <string>
 
 #include "engine/action_instant.h"
@@ -9,6 +10,8 @@
 #include "engine/log.h"
 #include "engine/texture.h"
 #include "home/GameLayer.h"
+
+#include <algorithm>
 #include "master/EventManager.h"
 #include "master/FoodManager.h"
 #include "rules/TolpiManager.h"
@@ -30,7 +33,10 @@ void GameLayer::weightUpAnimWithWeight(int weight) {
   // The sprite's place on this layer: its position inside the bobbing batch node.
   const engine::Vec2 at =
       tolpi->getTolpiSpriteBatchNode()->getPosition() + tolpi->getTolpiSprite()->getPosition();
-  label->setPosition(at + engine::Vec2(0, 20));
+  // Near the screen's edges the label is moved in, so the whole gain is read.
+  const float half = label->getContentSize().width / 2;
+  const float x = std::clamp(at.x, half, std::max(half, designSize.width - half));
+  label->setPosition(x, at.y + 20);
   addChild(label, 13);
   label->runAction(engine::Sequence::create({
       engine::MoveBy::create(0.6f, engine::Vec2(0, 20)),

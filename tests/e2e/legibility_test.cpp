@@ -205,3 +205,45 @@ TEST_F(Legibility, StatusBarReadsOnEveryStage) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Legibility, FoodsAndRisingGainsStayInsideTheScreen) {
+  const fs::path data = playedFolder();
+  std::string script;
+  const int ys[] = {380, 460, 540, 620, 700, 780};
+  for (int i = 0; i < 40; ++i) {
+    const bool right = i % 2 == 0;
+    script += std::to_string(1 + i) + " swipe " + (right ? "5 " : "635 ") + std::to_string(ys[i % 6]) +
+              (right ? " 635 " : " 5 ") + std::to_string(ys[i % 6]) + " 0.8\n";
+    for (double part : {0.5, 0.9}) script += std::to_string(1 + i + part) + " SHOT inside_" + std::to_string(i) +
+                                              (part < 0.7 ? "a" : "b") + "\n";
+  }
+  play(data, script, 42);
+  int foods = 0, gains = 0;
+  for (int i = 0; i < 40; ++i) {
+    for (const char* part : {"a", "b"}) {
+      const std::string name = "inside_" + std::to_string(i) + part;
+      std::vector<Found> found;
+      collect(tree(name),
+              [](const json& n) {
+                const std::string image = n.value("image", "");
+                return image.rfind("home_img_food_", 0) == 0 ||
+                       (isLabel(n) && n.value("text", "").find("kg") != std::string::npos &&
+                        n.value("text", "")[0] == '+');
+              },
+              found, 1);
+      for (const Found& f : found) {
+        const bool food = f.node.contains("image");
+        (food ? foods : gains)++;
+        EXPECT_GE(f.box.x0, -0.5) << name << " " << f.node.dump();
+        EXPECT_LE(f.box.x1, 640.5) << name << " " << f.node.dump();
+        EXPECT_LE(f.box.y1, 1136 - 88) << name << " " << f.node.dump();
+      }
+    }
+  }
+  EXPECT_GT(foods, 100) << "foods were on the screen";
+  EXPECT_GT(gains, 5) << "gains rose";
+}
+
+}  // namespace

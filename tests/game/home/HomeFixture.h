@@ -85,8 +85,15 @@ class HomeFixture : public ::testing::Test {
   void scriptFoodAt(uint32_t foodDraw, int x, int y) {
     env_.random().push(foodDraw);
     env_.random().push(0);
-    env_.random().push(static_cast<uint32_t>(x));
-    env_.random().push(static_cast<uint32_t>(y - 340));
+    scriptBandPoint(x, y);
+  }
+
+  /// The fixture's food frames are 48 x 48; foods are kept that much inside the band's edges.
+  static constexpr int kFoodHalf = 24;
+  /// Draws that put a food's centre at (x, y) (x in 24..615, y in 364..775).
+  void scriptBandPoint(int x, int y) {
+    env_.random().push(static_cast<uint32_t>(x - kFoodHalf));
+    env_.random().push(static_cast<uint32_t>(y - 340 - kFoodHalf));
   }
 
   /// Where frames are saved for looking at: <build>/test-shots/.

@@ -39,7 +39,11 @@ TEST_F(HomeScreen, BuildsTheStageTheCreatureTheFoodsAndTheBarsInTheirOrder) {
   for (const auto& food : home->foods) {
     EXPECT_EQ(food->getSpriteBatch()->getZOrder(), 10);
     const engine::Vec2 p = food->getSpriteBatch()->getPosition();
-    EXPECT_TRUE(p.x >= 0 && p.x <= 639 && p.y >= 340 && p.y <= 799 + 15);
+    // Inside the screen: the band narrowed by the food's own size (the batch node has none).
+    const engine::Size size = food->getSprite()->getContentSize();
+    ASSERT_GT(size.width, 0);
+    EXPECT_TRUE(p.x >= size.width / 2 && p.x <= 640 - size.width / 2) << p.x;
+    EXPECT_TRUE(p.y >= 340 + size.height / 2 - 1 && p.y <= 800 - size.height / 2 + 15) << p.y;
   }
   engine::Node* turtle = home->getChildByTag(GameLayer::kTurtleTag);
   ASSERT_NE(turtle, nullptr);
@@ -196,8 +200,7 @@ TEST_F(HomeScreen, AFoodDriftsAfterItsPauseFacingWhereItGoesThenDriftsAgain) {
     // The drift's draws: duration 4 + 0 s, pause 1.5 + 0 s, then the target.
     env_.random().push(0);
     env_.random().push(0);
-    env_.random().push(static_cast<uint32_t>(leg.x));
-    env_.random().push(static_cast<uint32_t>(leg.y - 340));
+    scriptBandPoint(leg.x, leg.y);
     step();
     EXPECT_TRUE(food->getIsMoving());
     EXPECT_EQ(food->getIsHeadingRight(), leg.headingRight);
@@ -214,7 +217,9 @@ TEST_F(HomeScreen, AFoodDriftsAfterItsPauseFacingWhereItGoesThenDriftsAgain) {
 TEST_F(HomeScreen, TheCreatureWandersInTheBandAndCanBeCentred) {
   GameLayer* home = runHome();
   engine::Sprite* sprite = home->tolpi->getTolpiSprite();
-  const engine::Size size = sprite->getContentSize();
+  // The band is narrowed by the creature's grown size, so all of it stays on the screen.
+  const float scale = 1 + TolpiManager::getInstance()->getCurrentScale();
+  const engine::Size size(sprite->getContentSize().width * scale, sprite->getContentSize().height * scale);
   // The wander's draws: 9 s, 5 s, then the far corner of the band.
   env_.random().push(4);
   env_.random().push(2);
@@ -224,7 +229,8 @@ TEST_F(HomeScreen, TheCreatureWandersInTheBandAndCanBeCentred) {
   home->tolpi->isMoving = false;
   step();
   ASSERT_TRUE(home->tolpi->isMoving);
-  const int maxX = static_cast<int>(size.width / 2) + 100000 % (640 - 2 * static_cast<int>(size.width / 2));
+  const int minX = static_cast<int>(size.width / 2), rightX = static_cast<int>(640 - size.width / 2);
+  const int maxX = minX + 100000 % (rightX - minX);
   const int bandLow = static_cast<int>(340 + size.height / 2),
             bandHigh = static_cast<int>(800 - size.height / 2);
   const int y = bandLow + 100000 % (bandHigh - bandLow);
@@ -236,7 +242,8 @@ TEST_F(HomeScreen, TheCreatureWandersInTheBandAndCanBeCentred) {
 
   home->moveTolpiToCenterWithOffsetX(0, -100);
   step();
-  EXPECT_EQ(sprite->getPosition(), engine::Vec2(320, static_cast<int>(530 + size.height / 2 - 100)));
+  EXPECT_EQ(sprite->getPosition(),
+            engine::Vec2(320, static_cast<int>(530 + sprite->getContentSize().height / 2 - 100)));
   EXPECT_FALSE(home->tolpi->isMoving) << "the jump ends at once";
 }
 
