@@ -16,14 +16,15 @@
 #include "share/ShareTextManager.h"
 #include "sound/SoundManager.h"
 #include "ui/Fonts.h"
+#include "ui/Layout.h"
 
 namespace {
 
 constexpr const char* kFont = ui::kPixelFont;
 
 // The window's middle, and the result panel 110 above it (the content raise of 50, plus 60).
-constexpr float kCentreX = 320;
-constexpr float kCentreY = 568;
+constexpr float kCentreX = ui::kDesignCentre.x;
+constexpr float kCentreY = ui::kDesignCentre.y;
 constexpr float kPanelRaise = 110;
 // The headline 30 below the background's top, the title 30 below the headline's middle.
 constexpr float kHeadlineBelowTop = 30;
@@ -51,13 +52,6 @@ engine::Sprite* picture(const std::string& name) {
 
 float top(const engine::Node* node) { return node->getPositionY() + node->getContentSize().height / 2; }
 float bottom(const engine::Node* node) { return node->getPositionY() - node->getContentSize().height / 2; }
-
-std::string replaceEscapedBreaks(std::string text) {
-  for (std::size_t at = text.find("\\n"); at != std::string::npos; at = text.find("\\n", at + 1)) {
-    text.replace(at, 2, "\n");
-  }
-  return text;
-}
 
 std::string catalogueText(int id, const char* key) {
   const engine::Value* cause = DeathList::sharedInstance()->getDicFromID(id);
@@ -201,7 +195,7 @@ bool DeathLayer::init(const int* deathId) {
   return true;
 }
 
-std::string DeathLayer::getDeathDescFromDeathID(int id) { return replaceEscapedBreaks(catalogueText(id, "description")); }
+std::string DeathLayer::getDeathDescFromDeathID(int id) { return MasterFile::unescapeLineBreaks(catalogueText(id, "description")); }
 
 std::string DeathLayer::getDeathNoteNameFromDeathID(int id) { return catalogueText(id, "name_note"); }
 

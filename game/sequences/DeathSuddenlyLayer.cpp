@@ -9,13 +9,11 @@
 #include "engine/sprite.h"
 #include "rules/TolpiManager.h"
 #include "sound/SoundManager.h"
+#include "ui/Layout.h"
 #include "ui/ShakeAction.h"
 
 namespace {
 
-// The home screen lays its sequences out on this canvas.
-constexpr float kHomeCanvasWidth = 640;
-constexpr float kHomeCanvasHeight = 960;
 // Content sits this far above the canvas's middle.
 constexpr float kCentreRaise = 50;
 // Words: the first 150 left of the middle, each next one 100 further right.
@@ -53,7 +51,7 @@ DeathSuddenlyLayer::DeathSuddenlyLayer() : canvas_(engine::Director::instance().
 
 DeathSuddenlyLayer::~DeathSuddenlyLayer() = default;
 
-void DeathSuddenlyLayer::changeWinSize() { canvas_ = engine::Size(kHomeCanvasWidth, kHomeCanvasHeight); }
+void DeathSuddenlyLayer::changeWinSize() { canvas_ = ui::kCanvasSize; }
 
 float DeathSuddenlyLayer::centreLine() const { return canvas_.height / 2 + kCentreRaise; }
 
