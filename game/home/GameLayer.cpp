@@ -27,6 +27,9 @@
 #include "rules/TolpiManager.h"
 #include "save/GameValues.h"
 #include "save/UserDefaultManager.h"
+#include "sequences/CutInLayer.h"
+#include "sequences/CutinSuccessLayer.h"
+#include "sequences/DeathSuddenlyLayer.h"
 #include "sound/SoundManager.h"
 #include "ui/Fonts.h"
 #include "ui/Layout.h"
@@ -34,8 +37,9 @@
 // ---- building --------------------------------------------------------------------------------
 
 GameLayer::GameLayer() {
-  engine::NotificationCenter::instance().addObserver(
-      this, "NotifTutorialPopupStart", [this](const engine::Notification&) { tutorialStartClosed(); });
+  engine::NotificationCenter& centre = engine::NotificationCenter::instance();
+  centre.addObserver(this, "NotifTutorialPopupStart", [this](const engine::Notification&) { tutorialStartClosed(); });
+  centre.addObserver(this, "NotifBrightness", [this](const engine::Notification& n) { getBrightness(n); });
 }
 
 GameLayer::~GameLayer() { engine::NotificationCenter::instance().removeAllObservers(this); }
@@ -105,10 +109,11 @@ bool GameLayer::initialize() {
   // 5. The fever turtle, parked off screen.
   initFeverTurtle();
 
-  // 6. Timers (the fever draw and the one-second hazard tick come with those features).
+  // 6. Timers (the fever draw comes with fever).
   scheduleUpdate();
   schedule(&GameLayer::increaseFood, 0.5f);
   schedule(&GameLayer::randomEvent, 0.3f);
+  schedule(&GameLayer::oneSecEvent, 1.0f);
 
   // 7. Bars, ads, music, notifications, accelerometer.
   initStatus();
@@ -328,12 +333,14 @@ void GameLayer::onTouchesBegan(const engine::TouchList& touches) {
 
 void GameLayer::touchAt(engine::Vec2 worldPoint) {
   lastTouch = convertToNodeSpace(worldPoint);
+  touchSequences();
   if (!tolpi || !isTolpiTouchable) return;
   engine::Sprite* sprite = tolpi->getTolpiSprite();
   engine::SpriteBatchNode* batch = tolpi->getTolpiSpriteBatchNode();
   if (!sprite || !batch) return;
   if (sprite->getBoundingBox().containsPoint(batch->convertToNodeSpace(worldPoint))) {
     tolpi->bounceTolpi();
+    countTolpiTap();
     AchievementManager::sharedInstance()->incrementTapCount();
   }
 }

@@ -16,7 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/action.h"
 #include "engine/geometry.h"
+#include "engine/notification_center.h"
 #include "engine/scene.h"
 #include "engine/sprite.h"
 #include "home/BottomMenuDelegate.h"
@@ -28,14 +30,22 @@
 #include "home/Turtle.h"
 #include "master/FoodManager.h"
 #include "master/FoodModel.h"
+#include "sequences/CutInLayerDelegate.h"
+#include "sequences/DeathSuddenlyDelegate.h"
 #include "ui/BaseLayer.h"
 #include "ui/Layout.h"
+
+class CutInLayer;
+class CutinSuccessLayer;
+class DeathSuddenlyLayer;
 
 class GameLayer : public BaseLayer,
                   public HomeScreen,
                   public BottomMenuDelegate,
+                  public CutInLayerDelegate,
                   public TolpiObjectDelegate,
-                  public StatusLayerDelegate {
+                  public StatusLayerDelegate,
+                  public DeathSuddenlyDelegate {
  public:
   /// Tag of the turtle's batch node.
   static constexpr int kTurtleTag = 200;
@@ -218,15 +228,61 @@ class GameLayer : public BaseLayer,
 
   // ==== GameLayerHazards.cpp =================================================================
 
-  // ---- the food-death hand-off and the death routine -------------------------------------
-  /// A food that draws the danger cut-in (outside fever) would start it; the cut-in is not part
-  /// of the game yet, so the food is paid like any other (logged).
-  void checkFoodDeath(FoodModel* food);
-  /// The status bar's answer for a rank that ends in old age.
+  // ---- hazards ---------------------------------------------------------------------------
+  /// Every 1.0 s (paused with the screen): one more second of shaking when a strong sample came
+  /// since the last tick (the 30th in a row kills, while the cause is undiscovered), else the
+  /// count starts again; then the brightness poll.
+  void oneSecEvent(float dt);
+  /// A sample above 1.85 g or below -1.85 g on any axis adds a bubble and marks a shake.
+  void didAccelerate(const engine::Acceleration& sample) override;
+  /// Asks the host for the screen brightness; the answer comes as "NotifBrightness".
+  void checkBrightness();
+  /// "NotifBrightness": the 30th answer in a row of 30 or less starts the darkness death (while
+  /// the cause is undiscovered and no hazard death has started); a brighter answer starts again.
+  void getBrightness(const engine::Notification& notification);
+  /// The over-tapping count of one tap on the creature: the first tap of a window starts its
+  /// 10 s (paused with the screen); the 71st tap within it kills, while the cause is undiscovered.
+  void countTolpiTap();
+  /// The end of a tapping window: the count starts again.
+  void resetTouchCount(float dt);
+  /// Darkness: the screen pauses, the creature alone swims off to the right (2.0 s), then
+  /// deathByDarknessShake.
+  void deathByDarknessAnimation();
+  /// Three shakes of the screen (0.8 s each, strength 5), which run although the screen is
+  /// paused, then deathByDarknessDeath.
+  void deathByDarknessShake();
+  /// deathWithDeathID(204).
+  void deathByDarknessDeath();
+  /// The status bar's answer for a rank that ends in old age: deathWithDeathID(301).
   void deathByLifeSpan() override;
+
+  // ---- the food-death hand-off -----------------------------------------------------------
+  /// The cut-in when the food draws it (outside fever), else the food's weight is paid.
+  void checkFoodDeath(FoodModel* food);
+  /// Pauses and shows the food-death cut-in for currentFood (z 30); taps go to it.
+  void showCutIn();
+  /// The cut-in's end: it goes, and the food's second draw decides survival (the safe box) or
+  /// death (its cause).
+  void didFinishCutIn() override;
+  /// The safe box (z 30); the screen stays paused until the next tap pays the food.
+  void showSuccessTextBox();
+
+  // ---- the death routine -----------------------------------------------------------------
+  /// Every death on the home screen, whatever its cause (death ids as DeathManager has them):
+  /// records it (the next generation starts), hides the creature, drops the unpaid bonus,
+  /// pauses and plays the sudden-death sequence (z 30). A screen dies once: a second call while
+  /// a death is under way is ignored (logged).
+  void deathWithDeathID(int id);
+  /// The sequence has ended: the next tap opens the result.
+  void didFinishDeathSuddenly(DeathSuddenlyLayer* layer) override;
+  /// Replaces the running scene with the result screen of deathId (no transition).
+  void showDeathResult();
 
   // ---- state ------------------------------------------------------------------------------
   engine::RefPtr<FoodModel> currentFood;
+  engine::RefPtr<CutInLayer> cutInLayer;
+  engine::RefPtr<CutinSuccessLayer> cutinSuccessLayer;
+  engine::RefPtr<DeathSuddenlyLayer> deathSuddenlyLayer;
   bool isFoodCutIn = false;
   bool isSuccessTextBox = false;
   bool isWaitingDeathResult = false;
@@ -238,6 +294,11 @@ class GameLayer : public BaseLayer,
   bool isTapDeathDone = false;
   bool isHazardDeathStarted = false;
   int deathId = 0;
+
+  /// The touch steps of a sequence on this screen, run on every touch that begins (before the
+  /// turtle and the creature): the safe box's tap pays the food, taps go to the cut-in, and a tap
+  /// after the sudden death opens the result.
+  void touchSequences();
 
  protected:
   GameLayer();
@@ -254,6 +315,11 @@ class GameLayer : public BaseLayer,
   void faceTolpiTowards(float x);
 
   engine::RefPtr<engine::Node> unpausedClock_;
+
+  // GameLayerHazards.cpp
+  // Runs `action` on this layer even while the screen is paused, stepped by the unpaused clock.
+  void runWhilePaused(engine::Action* action);
+  engine::RefPtr<engine::Action> pausedScreenAction_;
 
   // GameLayerGrowth.cpp
   // The stage picture of the current rank ("home_bg_<level>-hd.png").

@@ -97,8 +97,9 @@ TEST_F(StartupPlay, NewPlayerMeetsSplashStoryAndHomeAndFeedsTolpi) {
   std::ofstream(dir_ / "play.txt") << script.str();
 
   const fs::path data = dir_ / "data";
+  // Seed 2: a minute of this play in which no eaten food turns out deadly.
   const int code =
-      run({"--headless", "--data-dir", data.string(), "--seed", "7", "--start-time", "1767225600",
+      run({"--headless", "--data-dir", data.string(), "--seed", "2", "--start-time", "1767225600",
            "--seconds", "75", "--script", (dir_ / "play.txt").string(), "--screenshot",
            (dir_ / "home.png").string(), "--dump-tree", (dir_ / "home.json").string()});
   ASSERT_EQ(code, 0) << err_;

@@ -34,8 +34,9 @@ class HomeFixture : public ::testing::Test {
     engine::Audio::instance().init(false);
     // Most cases are not the first launch (which pauses the screen for the tutorial).
     UserDefaultManager::finishFirstLaunch();
-    // A draw that spawns nothing and adds no bubble unless a case scripts otherwise.
-    env_.random().setFallback(7);
+    // A draw that spawns nothing, adds no bubble and draws no food-death cut-in (997 is prime and
+    // 997 mod 1000 is above twice any chance) unless a case scripts otherwise.
+    env_.random().setFallback(997);
   }
   void TearDown() override {
     engine::Director::instance().reset();

@@ -243,18 +243,6 @@ TEST_F(HomeFeeding, WeightGainIsTheFoodsWeightTimesTheBonusTruncatedInFloat) {
   }
 }
 
-TEST_F(HomeFeeding, ADangerousFoodIsPaidWhileTheCutInIsNotThere) {
-  GameLayer* home = emptyHome();
-  TolpiManager* status = TolpiManager::getInstance();
-  const int before = status->getWeight();
-  engine::RefPtr<FoodModel> food =
-      FoodManager::getInstance()->getObjectWithId(3);  // chance 50: r < 100 cuts in
-  env_.random().push(0);
-  home->checkFoodDeath(food);
-  EXPECT_EQ(home->currentFood.get(), food.get());
-  EXPECT_EQ(status->getWeight(), before + 30);
-}
-
 TEST_F(HomeFeeding, LeavingAndComingBackKeepsTheFoodsAndARebuiltScreenPlacesTheStoredCount) {
   UserDefaultManager::setLastFoodNumAndDate(5);
   GameLayer* home = runHome();

@@ -32,6 +32,7 @@ class HomeLook : public HomeFixture {
     TolpiManager* status = TolpiManager::getInstance();
     const int startWeight = status->getWeight();
     const float startBar = home->statusLayer->getWeightBar()->getPercentage();
+    const int startLevel = status->getLevel();
     int labelsSeen = 0, bubblesSeen = 0, shot = 0;
     auto look = [&] {
       for (const auto& child : home->getChildren()) {
@@ -58,7 +59,8 @@ class HomeLook : public HomeFixture {
       if (second == 0 || second == 59) screenshot();
     }
     EXPECT_GT(status->getWeight(), startWeight) << "the swipes fed the creature";
-    EXPECT_GT(home->statusLayer->getWeightBar()->getPercentage(), startBar);
+    // The bar fills, or it filled and began again at the next rank.
+    EXPECT_TRUE(home->statusLayer->getWeightBar()->getPercentage() > startBar || status->getLevel() > startLevel);
     EXPECT_GT(labelsSeen, 0) << "weight labels rose";
     EXPECT_GT(bubblesSeen, 0) << "bubbles rose";
   }
