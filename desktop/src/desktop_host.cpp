@@ -133,19 +133,11 @@ void DesktopHost::logAd(const char* call) {
   engine::logf(engine::LogLevel::Info, "host", "ad %s: no ad networks on the desktop", call);
 }
 
-void DesktopHost::showBannerAd() { logAd("showBannerAd"); }
-void DesktopHost::hideBannerAd() { logAd("hideBannerAd"); }
-void DesktopHost::showGFIcon() { logAd("showGFIcon"); }
-void DesktopHost::hideGFIcon() { logAd("hideGFIcon"); }
-void DesktopHost::showPowerupApplipromBanner() { logAd("showPowerupApplipromBanner"); }
-void DesktopHost::hidePowerupApplipromBanner() { logAd("hidePowerupApplipromBanner"); }
-void DesktopHost::showLibApplipromBanner() { logAd("showLibApplipromBanner"); }
-void DesktopHost::hideLibApplipromBanner() { logAd("hideLibApplipromBanner"); }
-void DesktopHost::showApplipromotionWall() { logAd("showApplipromotionWall"); }
-void DesktopHost::showGFView() { logAd("showGFView"); }
-void DesktopHost::showAidAd() { logAd("showAidAd"); }
-void DesktopHost::showAidOpeningAd() { logAd("showAidOpeningAd"); }
-void DesktopHost::showExitAidAd() { logAd("showExitAidAd"); }
+// No ad networks here: every advertising call is only logged.
+#define TOLPI_DESKTOP_AD(ret, name, owner, signature, params, args) \
+  ret DesktopHost::name params { logAd(#name); }
+TOLPI_HOST_ADVERTS(TOLPI_DESKTOP_AD)
+#undef TOLPI_DESKTOP_AD
 
 // The opening ad counts as loaded, so the splash waits its short time and moves on.
 bool DesktopHost::checkAid() {

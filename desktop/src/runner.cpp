@@ -15,6 +15,7 @@
 #include <sstream>
 #include <unordered_map>
 
+#include "app/AppEntry.h"
 #include "desktop/desktop_host.h"
 #include "desktop/frame_pacer.h"
 #include "desktop/letterbox.h"
@@ -116,7 +117,7 @@ class Runner : public ScriptTarget {
   void installHost();
   int loopHeadless();
   int loopWindow();
-  /// One step of the simulation: script input, host answers, the director, the clock.
+  /// One step of the simulation: script input, the game's step (host answers, director), the clock.
   void stepOnce();
   void afterSteps();
   void render();
@@ -340,13 +341,12 @@ int Runner::run(const engine::Application::Factory& factory) {
 void Runner::stepOnce() {
   if (shakeKeyHeld_) acceleration(shakeSample(steps_, simulatedNow()));
   script_->runFrame(steps_, *this);
-  if (host_) host_->update();
-  engine::Director::instance().step(engine::Director::kFrameInterval);
+  tolpiStepFrame();
   ++steps_;
   if (simClock_) simClock_->step();
 }
 
-void Runner::afterSteps() { engine::HttpClient::instance().poll(); }
+void Runner::afterSteps() { tolpiFinishFrame(); }
 
 void Runner::render() { renderer_->renderFrame(); }
 

@@ -1,9 +1,12 @@
 #include "app/AppEntry.h"
 
 #include "app/AppShell.h"
+#include "engine/director.h"
+#include "engine/http_client.h"
 #include "engine/log.h"
 #include "engine/notification_center.h"
 #include "engine/texture.h"
+#include "host/Host.h"
 
 int tolpiLibraryLoaded() { return kTolpiJniVersion; }
 
@@ -16,4 +19,17 @@ engine::Application* tolpiSurfaceCreated(int width, int height) {
   engine::TextureCache::instance().reloadAll();
   engine::NotificationCenter::instance().post("event_come_to_foreground");
   return nullptr;
+}
+
+void tolpiStepFrame() {
+  // Answers first, so observers they reach see them in this step's updates.
+  Host::get().update();
+  engine::Director::instance().step(engine::Director::kFrameInterval);
+}
+
+void tolpiFinishFrame() { engine::HttpClient::instance().poll(); }
+
+void tolpiFrame() {
+  tolpiStepFrame();
+  tolpiFinishFrame();
 }

@@ -96,7 +96,7 @@ class DesktopHost : public Host {
   /// Once per frame, before the director's step: shows queued message boxes (blocking, windowed
   /// only), posts the queued answers, reaps finished child processes and, at most once per clock
   /// second, shows due reminders. Answers requested while it runs wait for the next call.
-  void update();
+  void update() override;
   /// The player is back in the game: every pending reminder is cancelled (its timer stopped).
   /// The runner calls it before the application's foreground hook.
   void cameToForeground();
@@ -146,43 +146,7 @@ class DesktopHost : public Host {
   static constexpr int kSchedulerDrainSeconds = 5;
 
   // Host.
-  void showAlert(int tag, const std::string& title, const std::string& message,
-                 const std::vector<std::string>& buttons) override;
-  bool canPlayBGM() override;
-  void getBrightness() override;
-  int checkVersionCode() override;
-  void openURL(const std::string& url) override;
-  void openLobi() override;
-  void showLocalNotification(const std::string& text, int delaySeconds, int id) override;
-  void cancelLocalNotification(int id) override;
-  void shareToSNS(const std::string& text, const std::string& imagePath) override;
-  bool onHasFileExists(const std::string& path) override;
-  void saveToImage(const std::string& path) override;
-  void googlePlayGameServicesTrySigningInSilently(int target, const std::string& selector) override;
-  void googlePlayGameServicesSignIn(int target, const std::string& selector) override;
-  void googlePlayGameServicesSignOut() override;
-  bool googlePlayGameServicesIsSignedIn() override;
-  void googlePlayGameServicesUpdateLeaderboard(const std::string& id, int score) override;
-  void googlePlayGameServicesShowLeaderboards() override;
-  void onShowAchievementsRequested() override;
-  void unlockAchievement(const std::string& id) override;
-  void trackScreenView(const std::string& name) override;
-  void trackEvent(const std::string& category, const std::string& action, const std::string& label,
-                  int value) override;
-  void showBannerAd() override;
-  void hideBannerAd() override;
-  void showGFIcon() override;
-  void hideGFIcon() override;
-  void showPowerupApplipromBanner() override;
-  void hidePowerupApplipromBanner() override;
-  void showLibApplipromBanner() override;
-  void hideLibApplipromBanner() override;
-  void showApplipromotionWall() override;
-  void showGFView() override;
-  void showAidAd() override;
-  void showAidOpeningAd() override;
-  void showExitAidAd() override;
-  bool checkAid() override;
+  TOLPI_HOST_CALLS(TOLPI_HOST_OVERRIDE)
 
  private:
   enum class Op { Alert, Share, Brightness, Save, SignIn, AlertBox, SignInBox, InfoBox };

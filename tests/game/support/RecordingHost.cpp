@@ -87,9 +87,7 @@ int RecordingHost::deliverAnswers() {
 
 void RecordingHost::showAlert(int tag, const std::string& title, const std::string& message,
                               const std::vector<std::string>& buttons) {
-  std::vector<std::string> args{str(tag), title, message};
-  args.insert(args.end(), buttons.begin(), buttons.end());
-  record("showAlert", std::move(args));
+  record("showAlert", hostCallArgs(tag, title, message, buttons));
   int index;
   if (popFront(alertAnswers_, index)) answer([tag, index] { alertClosed(tag, index); });
 }
@@ -110,16 +108,6 @@ int RecordingHost::checkVersionCode() {
   return versionCode_;
 }
 
-void RecordingHost::openURL(const std::string& url) { record("openURL", {url}); }
-
-void RecordingHost::openLobi() { record("openLobi"); }
-
-void RecordingHost::showLocalNotification(const std::string& text, int delaySeconds, int id) {
-  record("showLocalNotification", {text, str(delaySeconds), str(id)});
-}
-
-void RecordingHost::cancelLocalNotification(int id) { record("cancelLocalNotification", {str(id)}); }
-
 void RecordingHost::shareToSNS(const std::string& text, const std::string& imagePath) {
   record("shareToSNS", {text, imagePath});
   int result;
@@ -137,10 +125,6 @@ void RecordingHost::saveToImage(const std::string& path) {
   record("saveToImage", {path});
   int response;
   if (popFront(saveAnswers_, response)) answer([response] { SaveToImageCallBack(response); });
-}
-
-void RecordingHost::googlePlayGameServicesTrySigningInSilently(int target, const std::string& selector) {
-  record("googlePlayGameServicesTrySigningInSilently", {str(target), selector});
 }
 
 void RecordingHost::googlePlayGameServicesSignIn(int target, const std::string& selector) {
@@ -164,37 +148,14 @@ bool RecordingHost::googlePlayGameServicesIsSignedIn() {
   return signedIn_;
 }
 
-void RecordingHost::googlePlayGameServicesUpdateLeaderboard(const std::string& id, int score) {
-  record("googlePlayGameServicesUpdateLeaderboard", {id, str(score)});
-}
-
-void RecordingHost::googlePlayGameServicesShowLeaderboards() {
-  record("googlePlayGameServicesShowLeaderboards");
-}
-void RecordingHost::onShowAchievementsRequested() { record("onShowAchievementsRequested"); }
-void RecordingHost::unlockAchievement(const std::string& id) { record("unlockAchievement", {id}); }
-void RecordingHost::trackScreenView(const std::string& name) { record("trackScreenView", {name}); }
-
-void RecordingHost::trackEvent(const std::string& category, const std::string& action,
-                               const std::string& label, int value) {
-  record("trackEvent", {category, action, label, str(value)});
-}
-
-void RecordingHost::showBannerAd() { record("showBannerAd"); }
-void RecordingHost::hideBannerAd() { record("hideBannerAd"); }
-void RecordingHost::showGFIcon() { record("showGFIcon"); }
-void RecordingHost::hideGFIcon() { record("hideGFIcon"); }
-void RecordingHost::showPowerupApplipromBanner() { record("showPowerupApplipromBanner"); }
-void RecordingHost::hidePowerupApplipromBanner() { record("hidePowerupApplipromBanner"); }
-void RecordingHost::showLibApplipromBanner() { record("showLibApplipromBanner"); }
-void RecordingHost::hideLibApplipromBanner() { record("hideLibApplipromBanner"); }
-void RecordingHost::showApplipromotionWall() { record("showApplipromotionWall"); }
-void RecordingHost::showGFView() { record("showGFView"); }
-void RecordingHost::showAidAd() { record("showAidAd"); }
-void RecordingHost::showAidOpeningAd() { record("showAidOpeningAd"); }
-void RecordingHost::showExitAidAd() { record("showExitAidAd"); }
-
 bool RecordingHost::checkAid() {
   record("checkAid");
   return aidLoaded_;
 }
+
+// Calls the recording host only records.
+#define TOLPI_RECORD_CALL(ret, name, owner, signature, params, args) \
+  ret RecordingHost::name params { record(#name, hostCallArgs args); }
+TOLPI_HOST_NOTICES(TOLPI_RECORD_CALL)
+TOLPI_HOST_ADVERTS(TOLPI_RECORD_CALL)
+#undef TOLPI_RECORD_CALL
