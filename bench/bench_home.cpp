@@ -17,13 +17,13 @@
 #include "engine/log.h"
 #include "engine/renderer.h"
 #include "engine/scene.h"
+#include "engine/sdl_host.h"
 #include "engine/seams.h"
 #include "engine/settings.h"
 #include "home/GameLayer.h"
 #include "rules/TolpiManager.h"
 #include "save/UserDefaultManager.h"
 #include "support/counting_allocator.h"
-
 
 namespace {
 
@@ -54,7 +54,7 @@ void setUpOnce() {
   if (windowed && *windowed == '1') {
     SDL_Init(SDL_INIT_VIDEO);
     gWindow = SDL_CreateWindow("bench", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 640, 1136, 0);
-    gRenderer = engine::Renderer::createForWindow(gWindow, /*vsync=*/false);
+    gRenderer = engine::Renderer::createForWindow(engine::nativeWindow(gWindow), /*vsync=*/false);
   } else {
     gRenderer = engine::Renderer::createHeadless(640, 1136);
   }

@@ -25,8 +25,8 @@
 #include "engine/progress_timer.h"
 #include "engine/renderer.h"
 #include "engine/scene.h"
+#include "engine/sdl_host.h"
 #include "engine/sprite.h"
-
 #include "support/counting_allocator.h"
 
 namespace {
@@ -46,7 +46,7 @@ struct Output {
     if (windowed) {
       SDL_Init(SDL_INIT_VIDEO);
       window = SDL_CreateWindow("bench", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 640, 1136, 0);
-      renderer = Renderer::createForWindow(window, /*vsync=*/false);
+      renderer = Renderer::createForWindow(nativeWindow(window), /*vsync=*/false);
     } else {
       renderer = Renderer::createHeadless(640, 1136);
     }
@@ -133,7 +133,7 @@ void engineFrame(Output& o) {
 class RawScene {
  public:
   RawScene(Output& o, int n, bool upright = false, bool copies = false) : o_(o), copies_(copies) {
-    tex_ = spriteTexture()->sdlTexture(*o.renderer);
+    tex_ = sdlTexture(spriteTexture()->gpuTexture(*o.renderer));
     SDL_SetTextureBlendMode(tex_, SDL_BLENDMODE_BLEND);
     if (copies_) SDL_SetTextureScaleMode(tex_, SDL_ScaleModeNearest);
     for (const Placement& p : placements(n, upright)) {
@@ -144,7 +144,7 @@ class RawScene {
     v_.resize(xf_.size() * 6);
   }
   void frame() {
-    SDL_Renderer* r = o_.renderer->sdl();
+    SDL_Renderer* r = sdlRenderer(*o_.renderer);
     int ow = 0, oh = 0;
     o_.renderer->getOutputSize(ow, oh);
     const float scale = std::min(ow / 640.0f, oh / 1136.0f), ox = (ow - 640 * scale) / 2,
@@ -239,7 +239,10 @@ void BM_Throughput(benchmark::State& state) {
   state.counters["raw_fps"] = frames / rawSeconds;
   state.counters["ratio"] = rawSeconds / engineSeconds;
   o.renderer->setFastPaths(true);
-  state.SetLabel(label(o) + (kind == 0 ? ", turned" : kind == 1 ? ", upright" : ", upright, fast paths off") +
+  state.SetLabel(label(o) +
+                 (kind == 0   ? ", turned"
+                  : kind == 1 ? ", upright"
+                              : ", upright, fast paths off") +
                  (rawCopies ? ", raw copies" : ", raw geometry"));
   Director::instance().reset();
 }

@@ -30,6 +30,7 @@
 #include "engine/http_client.h"
 #include "engine/log.h"
 #include "engine/renderer.h"
+#include "engine/sdl_host.h"
 #include "engine/seams.h"
 #include "engine/tree_dump.h"
 #include "frame_signature.h"
@@ -225,7 +226,7 @@ bool Runner::openWindow() {
     return false;
   }
   SDL_SetWindowMinimumSize(window_, 90, 160);
-  renderer_ = engine::Renderer::createForWindow(window_, true);
+  renderer_ = engine::Renderer::createForWindow(engine::nativeWindow(window_), true);
   if (!renderer_) {
     complain("cannot make a renderer for the window");
     return false;
@@ -695,7 +696,7 @@ void Runner::surfaceReset(bool device, bool& quit) {
     // Every SDL texture died with the device. A new renderer makes every texture, label and
     // render target upload again on its next use.
     renderer_.reset();
-    renderer_ = engine::Renderer::createForWindow(window_, true);
+    renderer_ = engine::Renderer::createForWindow(engine::nativeWindow(window_), true);
     if (!renderer_) {
       complain("the render device was reset and no new renderer could be made");
       quit = true;

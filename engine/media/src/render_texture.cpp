@@ -28,36 +28,39 @@ bool RenderTexture::initWithSize(int width, int height) {
   height_ = height;
   setAnchorPoint(Vec2(0.5f, 0.5f));
   setContentSize(Size(static_cast<float>(width), static_cast<float>(height)));
-  if (!sdlTarget()) return false;
+  if (!gpuTarget()) return false;
   clear(Color4B(0, 0, 0, 0));
   return true;
 }
 
 RenderTexture::~RenderTexture() {
   Renderer* r = Renderer::current();
-  if (target_ && r && r->generation() == generation_) SDL_DestroyTexture(target_);
+  if (target_ && r && r->generation() == generation_) SDL_DestroyTexture(media::sdl(target_));
 }
 
-SDL_Texture* RenderTexture::sdlTarget() {
+GpuTexture* RenderTexture::gpuTarget() {
   Renderer* r = Renderer::current();
   if (!r) {
     logMessage(LogLevel::Warn, "render", "render texture needs a renderer");
     return nullptr;
   }
   if (target_ && generation_ == r->generation()) return target_;
-  target_ = SDL_CreateTexture(r->sdl(), SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width_, height_);
-  if (!target_) {
+  SDL_Texture* target =
+      SDL_CreateTexture(media::sdl(*r), SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width_, height_);
+  if (!target) {
+    target_ = nullptr;
     logf(LogLevel::Warn, "render", "render target %dx%d: %s", width_, height_, SDL_GetError());
     return nullptr;
   }
-  SDL_SetTextureBlendMode(target_, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureBlendMode(target, SDL_BLENDMODE_BLEND);
+  target_ = media::handle(target);
   generation_ = r->generation();
   return target_;
 }
 
 void RenderTexture::begin() {
   Renderer* r = Renderer::current();
-  SDL_Texture* t = sdlTarget();
+  GpuTexture* t = gpuTarget();
   if (!r || !t) return;
   r->pushTarget(t, Size(static_cast<float>(width_), static_cast<float>(height_)));
   ++depth_;
@@ -67,12 +70,12 @@ void RenderTexture::beginWithClear(Color4B color) {
   begin();
   if (depth_ == 0) return;
   Renderer* r = Renderer::current();
-  SDL_SetRenderDrawBlendMode(r->sdl(), SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(r->sdl(), color.r, color.g, color.b, color.a);
-  SDL_RenderSetClipRect(r->sdl(), nullptr);
-  SDL_RenderClear(r->sdl());
+  SDL_SetRenderDrawBlendMode(media::sdl(*r), SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(media::sdl(*r), color.r, color.g, color.b, color.a);
+  SDL_RenderSetClipRect(media::sdl(*r), nullptr);
+  SDL_RenderClear(media::sdl(*r));
   SDL_Rect all{0, 0, width_, height_};
-  SDL_RenderSetClipRect(r->sdl(), &all);
+  SDL_RenderSetClipRect(media::sdl(*r), &all);
 }
 
 void RenderTexture::end() {
@@ -111,7 +114,7 @@ void RenderTexture::renderScene() {
 
 bool RenderTexture::readPixels(std::vector<uint8_t>& rgba) {
   Renderer* r = Renderer::current();
-  if (!r || !sdlTarget()) return false;
+  if (!r || !gpuTarget()) return false;
   begin();
   int w = 0, h = 0;
   bool ok = r->readPixels(rgba, w, h);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "../host/engine/sdl_host.h"
 #include "engine/atomic_file.h"
 #include "engine/director.h"
 #include "engine/log.h"
@@ -98,27 +99,35 @@ struct Renderer::TargetState {
   int viewX, viewY, viewW, viewH;
 };
 
-std::unique_ptr<Renderer> Renderer::createForWindow(SDL_Window* window, bool vsync) {
+SDL_Renderer* sdlRenderer(const Renderer& renderer) { return renderer.backend().renderer; }
+
+Renderer::Renderer() : backend_(std::make_unique<Backend>()) {}
+
+bool Renderer::isHeadless() const { return backend_->window == nullptr; }
+
+std::unique_ptr<Renderer> Renderer::createForWindow(NativeWindow* handle, bool vsync) {
+  SDL_Window* window = media::sdl(handle);
   if (!window) return nullptr;
   media::ensureLibraries();
   std::unique_ptr<Renderer> r(new Renderer);
   Uint32 flags =
       SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
-  r->renderer_ = SDL_CreateRenderer(window, -1, flags);
-  if (!r->renderer_) {
+  r->backend_->renderer = SDL_CreateRenderer(window, -1, flags);
+  if (!r->backend_->renderer) {
     logf(LogLevel::Info, "render", "no accelerated renderer (%s); using software", SDL_GetError());
-    r->renderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+    r->backend_->renderer =
+        SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
   }
-  if (!r->renderer_) {
+  if (!r->backend_->renderer) {
     logf(LogLevel::Error, "render", "SDL_CreateRenderer: %s", SDL_GetError());
     return nullptr;
   }
   SDL_RendererInfo info;
-  if (SDL_GetRendererInfo(r->renderer_, &info) == 0) {
+  if (SDL_GetRendererInfo(r->backend_->renderer, &info) == 0) {
     r->accelerated_ = (info.flags & SDL_RENDERER_ACCELERATED) != 0;
     r->software_ = info.name && std::strcmp(info.name, "software") == 0;
   }
-  r->window_ = window;
+  r->backend_->window = window;
   r->fastPaths_ = fastPathsByDefault();
   r->generation_ = ++gGeneration;
   r->design_ = Director::instance().getWinSize();
@@ -134,13 +143,13 @@ std::unique_ptr<Renderer> Renderer::createHeadless(int width, int height) {
   }
   media::ensureLibraries();
   std::unique_ptr<Renderer> r(new Renderer);
-  r->surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
-  if (!r->surface_) {
+  r->backend_->surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!r->backend_->surface) {
     logf(LogLevel::Error, "render", "off-screen surface: %s", SDL_GetError());
     return nullptr;
   }
-  r->renderer_ = SDL_CreateSoftwareRenderer(r->surface_);
-  if (!r->renderer_) {
+  r->backend_->renderer = SDL_CreateSoftwareRenderer(r->backend_->surface);
+  if (!r->backend_->renderer) {
     logf(LogLevel::Error, "render", "software renderer: %s", SDL_GetError());
     return nullptr;
   }
@@ -158,8 +167,8 @@ Renderer* Renderer::current() { return gCurrent; }
 Renderer::~Renderer() {
   for (TargetState* t : targets_) delete t;
   if (gCurrent == this) gCurrent = nullptr;
-  if (renderer_) SDL_DestroyRenderer(renderer_);  // frees every texture made on it
-  if (surface_) SDL_FreeSurface(surface_);
+  if (backend_->renderer) SDL_DestroyRenderer(backend_->renderer);  // frees every texture made on it
+  if (backend_->surface) SDL_FreeSurface(backend_->surface);
 }
 
 void Renderer::setDesignSize(Size size) {
@@ -170,10 +179,10 @@ void Renderer::setDesignSize(Size size) {
 }
 
 void Renderer::getOutputSize(int& width, int& height) const {
-  if (surface_) {
-    width = surface_->w;
-    height = surface_->h;
-  } else if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0) {
+  if (backend_->surface) {
+    width = backend_->surface->w;
+    height = backend_->surface->h;
+  } else if (SDL_GetRendererOutputSize(backend_->renderer, &width, &height) != 0) {
     width = height = 0;
   }
 }
@@ -210,7 +219,7 @@ Vec2 Renderer::pixelsToDesign(Vec2 p) const {
 
 std::string Renderer::driverName() const {
   SDL_RendererInfo info;
-  if (SDL_GetRendererInfo(renderer_, &info) != 0) return "";
+  if (SDL_GetRendererInfo(backend_->renderer, &info) != 0) return "";
   return info.name ? info.name : "";
 }
 
@@ -220,10 +229,10 @@ void Renderer::beginFrame() {
   clips_.clear();
   clips_.push_back(Rect(static_cast<float>(viewX_), static_cast<float>(viewY_), static_cast<float>(viewW_),
                         static_cast<float>(viewH_)));
-  SDL_RenderSetClipRect(renderer_, nullptr);
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
+  SDL_RenderSetClipRect(backend_->renderer, nullptr);
+  SDL_SetRenderDrawBlendMode(backend_->renderer, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(backend_->renderer, 0, 0, 0, 255);
+  SDL_RenderClear(backend_->renderer);
   applyClip();
 }
 
@@ -241,12 +250,12 @@ void Renderer::renderFrame() {
 
 void Renderer::present() {
   flush();
-  if (window_) SDL_RenderPresent(renderer_);
+  if (backend_->window) SDL_RenderPresent(backend_->renderer);
 }
 
 void Renderer::applyClip() {
   if (clips_.empty()) {
-    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_RenderSetClipRect(backend_->renderer, nullptr);
     return;
   }
   const Rect& c = clips_.back();
@@ -256,13 +265,13 @@ void Renderer::applyClip() {
   if (targets_.empty()) {
     getOutputSize(w, h);
   } else {
-    SDL_QueryTexture(SDL_GetRenderTarget(renderer_), nullptr, nullptr, &w, &h);
+    SDL_QueryTexture(SDL_GetRenderTarget(backend_->renderer), nullptr, nullptr, &w, &h);
   }
   // A clip covering the whole output is no clip; the software rasteriser is faster without one.
   if (r.x <= 0 && r.y <= 0 && r.x + r.w >= w && r.y + r.h >= h) {
-    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_RenderSetClipRect(backend_->renderer, nullptr);
   } else {
-    SDL_RenderSetClipRect(renderer_, &r);
+    SDL_RenderSetClipRect(backend_->renderer, &r);
   }
 }
 
@@ -287,10 +296,11 @@ void Renderer::popClip() {
   applyClip();
 }
 
-void Renderer::pushTarget(SDL_Texture* target, Size design) {
+void Renderer::pushTarget(GpuTexture* handle, Size design) {
+  SDL_Texture* target = media::sdl(handle);
   flush();
   auto* state = new TargetState;
-  state->previous = SDL_GetRenderTarget(renderer_);
+  state->previous = SDL_GetRenderTarget(backend_->renderer);
   state->map = map_;
   state->clips = clips_;
   state->viewX = viewX_;
@@ -298,7 +308,7 @@ void Renderer::pushTarget(SDL_Texture* target, Size design) {
   state->viewW = viewW_;
   state->viewH = viewH_;
   targets_.push_back(state);
-  SDL_SetRenderTarget(renderer_, target);
+  SDL_SetRenderTarget(backend_->renderer, target);
   map_.scale = 1;
   map_.offsetX = map_.offsetY = 0;
   map_.designHeight = design.height;
@@ -314,7 +324,7 @@ void Renderer::popTarget() {
   flush();
   TargetState* state = targets_.back();
   targets_.pop_back();
-  SDL_SetRenderTarget(renderer_, state->previous);
+  SDL_SetRenderTarget(backend_->renderer, state->previous);
   map_ = state->map;
   clips_ = state->clips;
   viewX_ = state->viewX;
@@ -381,8 +391,9 @@ void Renderer::appendTriangle(const Vertex* v) {
 
 namespace {
 bool sameVertex(const Vertex& a, const Vertex& b) {
-  return a.position.x == b.position.x && a.position.y == b.position.y && a.uv.x == b.uv.x && a.uv.y == b.uv.y &&
-         a.color.r == b.color.r && a.color.g == b.color.g && a.color.b == b.color.b && a.color.a == b.color.a;
+  return a.position.x == b.position.x && a.position.y == b.position.y && a.uv.x == b.uv.x &&
+         a.uv.y == b.uv.y && a.color.r == b.color.r && a.color.g == b.color.g && a.color.b == b.color.b &&
+         a.color.a == b.color.a;
 }
 bool sameColor(Color4B a, Color4B b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
 
@@ -468,10 +479,10 @@ void Renderer::flush() {
   bool opaqueTexture = false;
   if (batchTexture_) {
     if (auto* t = dynamic_cast<Texture*>(batchTexture_)) {
-      tex = t->sdlTexture(*this);
+      tex = media::sdl(t->gpuTexture(*this));
       opaqueTexture = t->isOpaque();
     } else if (auto* rt = dynamic_cast<RenderTexture*>(batchTexture_)) {
-      tex = rt->sdlTarget();
+      tex = media::sdl(rt->gpuTarget());
     }
   }
   const SDL_BlendMode blend = batchMode_ == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
@@ -486,7 +497,7 @@ void Renderer::flush() {
     if (tex) {
       SDL_SetTextureBlendMode(tex, b);
     } else {
-      SDL_SetRenderDrawBlendMode(renderer_, b);
+      SDL_SetRenderDrawBlendMode(backend_->renderer, b);
     }
   };
   uint32_t mod = 0xFFFFFFFFu;  // the texture's colour and alpha modulation, as SDL_Color bytes
@@ -504,7 +515,7 @@ void Renderer::flush() {
         setBlend(canSkipBlend && run.opaque ? SDL_BLENDMODE_NONE : blend);
         if (tex) setMod(0xFFFFFFFFu);
         const std::size_t f = run.first;
-        SDL_RenderGeometryRaw(renderer_, tex, batchXY_.data() + 2 * f, 2 * sizeof(float),
+        SDL_RenderGeometryRaw(backend_->renderer, tex, batchXY_.data() + 2 * f, 2 * sizeof(float),
                               reinterpret_cast<const SDL_Color*>(batchColors_.data() + f), sizeof(uint32_t),
                               tex ? batchUV_.data() + 2 * f : nullptr, 2 * sizeof(float),
                               static_cast<int>(run.count), nullptr, 0, 0);
@@ -520,16 +531,17 @@ void Renderer::flush() {
           setMod(q.color);
           const SDL_Rect src{q.sx, q.sy, q.sw, q.sh};
           if (q.flip == SDL_FLIP_NONE) {
-            SDL_RenderCopyF(renderer_, tex, &src, &dst);
+            SDL_RenderCopyF(backend_->renderer, tex, &src, &dst);
           } else {
-            SDL_RenderCopyExF(renderer_, tex, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(q.flip));
+            SDL_RenderCopyExF(backend_->renderer, tex, &src, &dst, 0, nullptr,
+                              static_cast<SDL_RendererFlip>(q.flip));
           }
         } else {
           setBlend(canSkipBlend && opaque ? SDL_BLENDMODE_NONE : blend);
           uint8_t b[4];
           std::memcpy(b, &q.color, 4);
-          SDL_SetRenderDrawColor(renderer_, b[0], b[1], b[2], b[3]);
-          SDL_RenderFillRectF(renderer_, &dst);
+          SDL_SetRenderDrawColor(backend_->renderer, b[0], b[1], b[2], b[3]);
+          SDL_RenderFillRectF(backend_->renderer, &dst);
         }
         ++quadCopies_;
       }
@@ -555,13 +567,13 @@ bool Renderer::readPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
   if (targets_.empty()) {
     getOutputSize(width, height);
   } else {
-    SDL_Texture* t = SDL_GetRenderTarget(renderer_);
+    SDL_Texture* t = SDL_GetRenderTarget(backend_->renderer);
     if (!t || SDL_QueryTexture(t, nullptr, nullptr, &width, &height) != 0) return false;
   }
   if (width <= 0 || height <= 0) return false;
   rgba.resize(static_cast<std::size_t>(width) * height * 4);
-  SDL_RenderSetClipRect(renderer_, nullptr);
-  int rc = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(), width * 4);
+  SDL_RenderSetClipRect(backend_->renderer, nullptr);
+  int rc = SDL_RenderReadPixels(backend_->renderer, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(), width * 4);
   applyClip();
   if (rc != 0) {
     logf(LogLevel::Warn, "render", "read pixels: %s", SDL_GetError());
@@ -574,11 +586,11 @@ Color4B Renderer::pixelAt(int x, int y) {
   flush();
   int w = 0, h = 0;
   getOutputSize(w, h);
-  if (!targets_.empty()) SDL_QueryTexture(SDL_GetRenderTarget(renderer_), nullptr, nullptr, &w, &h);
+  if (!targets_.empty()) SDL_QueryTexture(SDL_GetRenderTarget(backend_->renderer), nullptr, nullptr, &w, &h);
   if (x < 0 || y < 0 || x >= w || y >= h) return Color4B(0, 0, 0, 0);
   uint8_t px[4] = {0, 0, 0, 0};
   SDL_Rect r{x, y, 1, 1};
-  SDL_RenderReadPixels(renderer_, &r, SDL_PIXELFORMAT_RGBA32, px, 4);
+  SDL_RenderReadPixels(backend_->renderer, &r, SDL_PIXELFORMAT_RGBA32, px, 4);
   return Color4B(px[0], px[1], px[2], px[3]);
 }
 

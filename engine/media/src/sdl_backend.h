@@ -6,7 +6,30 @@
 
 #include <string>
 
+#include "engine/backend_handles.h"
+#include "engine/renderer.h"
+
+namespace engine {
+
+struct Renderer::Backend {
+  SDL_Window* window = nullptr;      // not owned; null for a headless renderer
+  SDL_Renderer* renderer = nullptr;  // owned
+  SDL_Surface* surface = nullptr;    // owned; the headless renderer's output
+};
+
+}  // namespace engine
+
 namespace engine::media {
+
+// The opaque handles of engine/backend_handles.h are SDL's own objects under another name.
+inline SDL_Window* sdl(NativeWindow* w) { return reinterpret_cast<SDL_Window*>(w); }
+inline SDL_Texture* sdl(GpuTexture* t) { return reinterpret_cast<SDL_Texture*>(t); }
+inline SDL_Surface* sdl(PixelBuffer* p) { return reinterpret_cast<SDL_Surface*>(p); }
+inline const SDL_Surface* sdl(const PixelBuffer* p) { return reinterpret_cast<const SDL_Surface*>(p); }
+inline GpuTexture* handle(SDL_Texture* t) { return reinterpret_cast<GpuTexture*>(t); }
+inline PixelBuffer* handle(SDL_Surface* s) { return reinterpret_cast<PixelBuffer*>(s); }
+/// The SDL renderer behind `r`.
+inline SDL_Renderer* sdl(const Renderer& r) { return r.backend().renderer; }
 
 /// Initialises SDL_image's PNG loader and SDL_ttf once (idempotent).
 void ensureLibraries();

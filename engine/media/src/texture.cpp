@@ -41,7 +41,7 @@ Texture* Texture::createFromFile(const std::string& pathOrName) {
   SDL_Surface* s = loadRGBA(path);
   if (!s) return nullptr;
   auto* t = new Texture;
-  t->adopt(s);
+  t->adopt(media::handle(s));
   t->name_ = pathOrName;
   t->path_ = path;
   t->autorelease();
@@ -60,24 +60,24 @@ Texture* Texture::createFromRGBA(const uint8_t* rgba, int width, int height, con
                 rgba + static_cast<std::size_t>(y) * width * 4, static_cast<std::size_t>(width) * 4);
   }
   auto* t = new Texture;
-  t->adopt(s);
+  t->adopt(media::handle(s));
   t->name_ = name;
   t->autorelease();
   return t;
 }
 
 Texture::~Texture() {
-  if (gpu_ && uploadIsLive(gpuGeneration_)) SDL_DestroyTexture(gpu_);
-  if (surface_) SDL_FreeSurface(surface_);
+  if (gpu_ && uploadIsLive(gpuGeneration_)) SDL_DestroyTexture(media::sdl(gpu_));
+  if (pixels_) SDL_FreeSurface(media::sdl(pixels_));
 }
 
-bool Texture::adopt(SDL_Surface* surface) {
-  if (surface_) SDL_FreeSurface(surface_);
-  surface_ = surface;
-  width_ = surface->w;
-  height_ = surface->h;
+bool Texture::adopt(PixelBuffer* pixels) {
+  if (pixels_) SDL_FreeSurface(media::sdl(pixels_));
+  pixels_ = pixels;
+  width_ = media::sdl(pixels)->w;
+  height_ = media::sdl(pixels)->h;
   scanOpacity();
-  if (gpu_ && uploadIsLive(gpuGeneration_)) SDL_DestroyTexture(gpu_);
+  if (gpu_ && uploadIsLive(gpuGeneration_)) SDL_DestroyTexture(media::sdl(gpu_));
   gpu_ = nullptr;
   gpuGeneration_ = 0;
   return true;
@@ -85,39 +85,41 @@ bool Texture::adopt(SDL_Surface* surface) {
 
 bool Texture::reload() {
   if (path_.empty()) {
-    if (gpu_ && uploadIsLive(gpuGeneration_)) SDL_DestroyTexture(gpu_);
+    if (gpu_ && uploadIsLive(gpuGeneration_)) SDL_DestroyTexture(media::sdl(gpu_));
     gpu_ = nullptr;
     gpuGeneration_ = 0;
     return true;
   }
   SDL_Surface* s = loadRGBA(path_);
   if (!s) return false;
-  adopt(s);
+  adopt(media::handle(s));
   return true;
 }
 
 Color4B Texture::pixelAt(int x, int y) const {
-  if (!surface_ || x < 0 || y < 0 || x >= width_ || y >= height_) return Color4B(0, 0, 0, 0);
-  const uint8_t* p = static_cast<const uint8_t*>(surface_->pixels) + y * surface_->pitch + x * 4;
+  if (!pixels_ || x < 0 || y < 0 || x >= width_ || y >= height_) return Color4B(0, 0, 0, 0);
+  const uint8_t* p =
+      static_cast<const uint8_t*>(media::sdl(pixels_)->pixels) + y * media::sdl(pixels_)->pitch + x * 4;
   return Color4B(p[0], p[1], p[2], p[3]);
 }
 
 void Texture::updatePixels(const uint8_t* rgba) {
-  if (!surface_) return;
+  if (!pixels_) return;
   for (int y = 0; y < height_; ++y) {
-    std::memcpy(static_cast<uint8_t*>(surface_->pixels) + y * surface_->pitch,
+    std::memcpy(static_cast<uint8_t*>(media::sdl(pixels_)->pixels) + y * media::sdl(pixels_)->pitch,
                 rgba + static_cast<std::size_t>(y) * width_ * 4, static_cast<std::size_t>(width_) * 4);
   }
   scanOpacity();
   if (gpu_ && uploadIsLive(gpuGeneration_))
-    SDL_UpdateTexture(gpu_, nullptr, surface_->pixels, surface_->pitch);
+    SDL_UpdateTexture(media::sdl(gpu_), nullptr, media::sdl(pixels_)->pixels, media::sdl(pixels_)->pitch);
 }
 
 void Texture::scanOpacity() {
   // Once per load: the renderer skips blending for opaque pictures drawn at full opacity.
-  opaque_ = surface_ != nullptr;
+  opaque_ = pixels_ != nullptr;
   for (int y = 0; opaque_ && y < height_; ++y) {
-    const uint8_t* row = static_cast<const uint8_t*>(surface_->pixels) + y * surface_->pitch;
+    const uint8_t* row =
+        static_cast<const uint8_t*>(media::sdl(pixels_)->pixels) + y * media::sdl(pixels_)->pitch;
     for (int x = 0; x < width_; ++x) {
       if (row[x * 4 + 3] != 255) {
         opaque_ = false;
@@ -127,18 +129,19 @@ void Texture::scanOpacity() {
   }
 }
 
-SDL_Texture* Texture::sdlTexture(Renderer& renderer) {
+GpuTexture* Texture::gpuTexture(Renderer& renderer) {
   if (gpu_ && gpuGeneration_ == renderer.generation()) return gpu_;
-  if (gpu_ && uploadIsLive(gpuGeneration_)) SDL_DestroyTexture(gpu_);
+  if (gpu_ && uploadIsLive(gpuGeneration_)) SDL_DestroyTexture(media::sdl(gpu_));
   gpu_ = nullptr;
-  if (!surface_) return nullptr;
-  gpu_ = SDL_CreateTextureFromSurface(renderer.sdl(), surface_);
-  if (!gpu_) {
+  if (!pixels_) return nullptr;
+  SDL_Texture* uploaded = SDL_CreateTextureFromSurface(media::sdl(renderer), media::sdl(pixels_));
+  if (!uploaded) {
     logf(LogLevel::Warn, "texture", "upload %s: %s", name_.c_str(), SDL_GetError());
     return nullptr;
   }
-  SDL_SetTextureBlendMode(gpu_, SDL_BLENDMODE_BLEND);
-  SDL_SetTextureScaleMode(gpu_, SDL_ScaleModeLinear);
+  SDL_SetTextureBlendMode(uploaded, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(uploaded, SDL_ScaleModeLinear);
+  gpu_ = media::handle(uploaded);
   gpuGeneration_ = renderer.generation();
   return gpu_;
 }

@@ -3,6 +3,7 @@
 
 #include "engine/layer.h"
 #include "engine/scene.h"
+#include "engine/sdl_host.h"
 #include "media_fixture.h"
 
 using namespace engine;
@@ -17,7 +18,7 @@ TEST_F(WindowRenderer, DrawsLetterboxedIntoAResizedWindowAndMapsInput) {
   SDL_Window* window = SDL_CreateWindow("t", 0, 0, 320, 568, SDL_WINDOW_RESIZABLE);
   ASSERT_TRUE(window) << SDL_GetError();
   {
-    std::unique_ptr<Renderer> r = Renderer::createForWindow(window, false);
+    std::unique_ptr<Renderer> r = Renderer::createForWindow(nativeWindow(window), false);
     ASSERT_TRUE(r);
     EXPECT_FALSE(r->isHeadless());
     EXPECT_EQ(Renderer::current(), r.get());

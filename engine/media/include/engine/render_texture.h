@@ -4,9 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/backend_handles.h"
 #include "engine/sprite.h"
-
-struct SDL_Texture;
 
 namespace engine {
 
@@ -40,13 +39,13 @@ class RenderTexture : public Node {
   /// The picture as RGBA bytes, rows from the top; false when there is no renderer.
   bool readPixels(std::vector<uint8_t>& rgba);
   void draw(DrawContext& ctx, const AffineTransform& toWorld) override;
-  /// Backend: the SDL target texture (null when no renderer exists).
-  SDL_Texture* sdlTarget();
+  /// Backend: the render-target texture on the current renderer (null when no renderer exists).
+  GpuTexture* gpuTarget();
   int getPixelsWide() const { return width_; }
   int getPixelsHigh() const { return height_; }
 
  private:
-  SDL_Texture* target_ = nullptr;
+  GpuTexture* target_ = nullptr;
   uint64_t generation_ = 0;
   int width_ = 0, height_ = 0;
   int depth_ = 0;

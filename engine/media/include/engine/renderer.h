@@ -1,26 +1,23 @@
 #pragma once
-// The SDL_Renderer backend of DrawContext: window or headless, show-all fit of the design screen.
+// The drawing backend of DrawContext (SDL's 2D renderer): window or headless, show-all fit of the
+// design screen.
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/backend_handles.h"
 #include "engine/draw_context.h"
 #include "engine/geometry.h"
-
-struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Surface;
-struct SDL_Texture;
 
 namespace engine {
 
 class Node;
 
-/// Draws the node tree through SDL_RenderGeometry. Design units (origin bottom left, y up) are
+/// Draws the node tree as textured triangles. Design units (origin bottom left, y up) are
 /// fitted whole into the output (uniform scale, centred, black borders). Consecutive triangles of
 /// one texture and blend mode are batched and sent together by flush. On SDL's software renderer
-/// quads that are axis-aligned rectangles of one colour go as copies (SDL_RenderCopy with colour
+/// quads that are axis-aligned rectangles of one colour go as copies (a picture copy with colour
 /// and alpha modulation, flips, or a filled rectangle), which it draws many times faster than
 /// triangles; opaque pictures at full opacity are drawn without blending. One renderer is
 /// "current" at a time (the last one created); textures upload to it on first use.
@@ -28,7 +25,7 @@ class Renderer : public DrawContext {
  public:
   /// A renderer for `window`: accelerated (with vsync when `vsync`) when the system has one,
   /// otherwise software. Null (logged) when SDL cannot make either.
-  static std::unique_ptr<Renderer> createForWindow(SDL_Window* window, bool vsync = true);
+  static std::unique_ptr<Renderer> createForWindow(NativeWindow* window, bool vsync = true);
   /// A software renderer into an off-screen surface of `width` x `height` pixels: no window, no
   /// video driver needed. Null (logged) on failure.
   static std::unique_ptr<Renderer> createHeadless(int width = 640, int height = 1136);
@@ -52,10 +49,10 @@ class Renderer : public DrawContext {
   Vec2 pixelsToDesign(Vec2 pixels) const;
   /// True for the window kind that got an accelerated renderer.
   bool isAccelerated() const { return accelerated_; }
-  bool isHeadless() const { return window_ == nullptr; }
+  bool isHeadless() const;
   /// True while drawing goes into a render target rather than the output.
   bool isDrawingToTarget() const { return !targets_.empty(); }
-  /// Name of the SDL render driver ("software", "opengl", ...).
+  /// Name of the backend's render driver ("software", "opengl", ...).
   std::string driverName() const;
 
   /// Starts a frame: clears the whole output to black and limits drawing to the viewport.
@@ -64,7 +61,7 @@ class Renderer : public DrawContext {
   void drawScene();
   /// Draws `node` as a root (its world transform from the identity).
   void drawNode(Node* node);
-  /// Sends batched geometry to SDL. Call before reading pixels or presenting.
+  /// Sends batched geometry to the backend. Call before reading pixels or presenting.
   void flush();
   /// Shows the frame in the window (no-op headless). Read pixels before this in window mode.
   void present();
@@ -84,11 +81,14 @@ class Renderer : public DrawContext {
   void popClip() override;
 
   // ---- backend use (render targets, transitions) ----------------------------------------
-  /// Redirects drawing into `target` (an SDL target texture) whose design size is `design`
-  /// (mapped 1:1, no borders). Nested targets are allowed; popTarget restores the previous one.
-  void pushTarget(SDL_Texture* target, Size design);
+  /// Redirects drawing into `target` (a render-target texture of this renderer) whose design size
+  /// is `design` (mapped 1:1, no borders). Nested targets are allowed; popTarget restores the
+  /// previous one.
+  void pushTarget(GpuTexture* target, Size design);
   void popTarget();
-  SDL_Renderer* sdl() const { return renderer_; }
+  /// The backend's own objects; complete only inside engine/media/src.
+  struct Backend;
+  const Backend& backend() const { return *backend_; }
   /// Incremented for every renderer made; textures compare it to know their upload is stale.
   uint64_t generation() const { return generation_; }
   /// Batches sent by flush (one per run of one texture and blend mode) since the last resetStats
@@ -103,7 +103,7 @@ class Renderer : public DrawContext {
   bool fastPaths() const { return fastPaths_; }
 
  private:
-  Renderer() = default;
+  Renderer();
   struct Mapping {
     float scale = 1, offsetX = 0, offsetY = 0, designHeight = 1136;
   };
@@ -112,8 +112,8 @@ class Renderer : public DrawContext {
   struct QuadCopy {
     float x, y, w, h;
     int sx, sy, sw, sh;
-    uint32_t color;  // SDL_Color bytes
-    uint8_t flip;    // SDL_RendererFlip bits
+    uint32_t color;  // r, g, b, a bytes in memory order
+    uint8_t flip;    // 1 horizontal, 2 vertical
   };
   // A stretch of the batch: triangles (vertex indices) or copies (indices into batchCopies_).
   struct Run {
@@ -126,9 +126,7 @@ class Renderer : public DrawContext {
   bool appendCopy(const Vertex* v, float texW, float texH);
   void appendTriangle(const Vertex* v);
 
-  SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Surface* surface_ = nullptr;
+  std::unique_ptr<Backend> backend_;
   bool accelerated_ = false;
   uint64_t generation_ = 0;
   Size design_{640, 1136};
@@ -140,14 +138,14 @@ class Renderer : public DrawContext {
   Ref* batchTexture_ = nullptr;
   BlendMode batchMode_ = BlendMode::Alpha;
   std::vector<float> batchXY_;
-  std::vector<uint32_t> batchColors_;  // SDL_Color bytes
+  std::vector<uint32_t> batchColors_;  // r, g, b, a bytes in memory order
   std::vector<float> batchUV_;
   std::size_t batchCount_ = 0;
   std::vector<QuadCopy> batchCopies_;
   std::vector<Run> batchRuns_;
   std::size_t drawCalls_ = 0;
   std::size_t quadCopies_ = 0;
-  bool software_ = false;   // SDL's software renderer: copies are its fast path
+  bool software_ = false;  // the software renderer: copies are its fast path
   bool fastPaths_ = true;
 };
 

@@ -6,12 +6,10 @@
 #include <map>
 #include <string>
 
+#include "engine/backend_handles.h"
 #include "engine/color.h"
 #include "engine/geometry.h"
 #include "engine/ref.h"
-
-struct SDL_Surface;
-struct SDL_Texture;
 
 namespace engine {
 
@@ -45,15 +43,15 @@ class Texture : public Ref {
   /// True when every texel's alpha is 255 (kept up to date by loads and updatePixels).
   bool isOpaque() const { return opaque_; }
 
-  /// Backend: the SDL texture on `renderer`, uploading when needed (null on failure).
-  SDL_Texture* sdlTexture(Renderer& renderer);
+  /// Backend: the picture uploaded to `renderer`, uploading when needed (null on failure).
+  GpuTexture* gpuTexture(Renderer& renderer);
 
  private:
   Texture() = default;
-  bool adopt(SDL_Surface* surface);
+  bool adopt(PixelBuffer* pixels);
   void scanOpacity();
-  SDL_Surface* surface_ = nullptr;  // RGBA32, owned
-  SDL_Texture* gpu_ = nullptr;
+  PixelBuffer* pixels_ = nullptr;  // RGBA32, owned
+  GpuTexture* gpu_ = nullptr;
   uint64_t gpuGeneration_ = 0;
   int width_ = 0, height_ = 0;
   bool opaque_ = false;
