@@ -7,7 +7,6 @@
 // (`make storm`), TOLPI_STORM_SEED repeats a storm (the seed is printed on failure).
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,8 +23,6 @@
 
 #include "e2e/support/e2e_support.h"
 #include "engine/plist.h"
-
-extern char** environ;
 
 namespace {
 
@@ -68,20 +65,6 @@ std::string playScript() {
   return s.str();
 }
 
-pid_t start(std::vector<std::string> argv, const fs::path& errFile) {
-  std::vector<char*> cargv;
-  for (auto& a : argv) cargv.push_back(a.data());
-  cargv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  pid_t pid = -1;
-  if (posix_spawn(&pid, argv[0].c_str(), &actions, nullptr, cargv.data(), environ) != 0) pid = -1;
-  posix_spawn_file_actions_destroy(&actions);
-  return pid;
-}
-
 class KillStorm : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -115,7 +98,7 @@ TEST_F(KillStorm, EverySavedFileReadsAndTheGameStartsAfterRandomKills) {
   int killedMidRun = 0;
   for (int k = 0; k < kills; ++k) {
     if (k % kFreshFolderEvery == 0) fs::remove_all(data);
-    const pid_t pid = start(args(k, "600"), stormErr);
+    const pid_t pid = e2e::startProgram(args(k, "600"), stormErr);
     ASSERT_GT(pid, 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(delay(random)));
     ::kill(pid, SIGKILL);

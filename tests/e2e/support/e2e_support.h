@@ -60,6 +60,23 @@ inline int runProgram(std::vector<std::string> argv, const std::filesystem::path
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+/// Starts argv[0] with its arguments (no shell), standard output to /dev/null and standard error
+/// appended to `errFile`, and returns at once. Returns its process id, or -1 when it could not be
+/// started; the caller waits for it.
+inline pid_t startProgram(std::vector<std::string> argv, const std::filesystem::path& errFile) {
+  std::vector<char*> cargv;
+  for (auto& a : argv) cargv.push_back(a.data());
+  cargv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, argv[0].c_str(), &actions, nullptr, cargv.data(), environ) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
 struct Rgb {
   int r, g, b;
 };
