@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "engine/atomic_file.h"
 #include "engine/file_utils.h"
 #include "engine/log.h"
 #include "engine/plist.h"
@@ -22,6 +23,10 @@ constexpr const char* kEventSkill = "event_skill_data";
 constexpr const char* kEventStatus = "event_status_data";
 constexpr const char* kEventDeathCount = "event_death_count_data";
 
+// Temporary files of unfinished writes older than this are removed at start; a younger one may
+// belong to a write of another running instance.
+constexpr int64_t kStaleTemporarySeconds = 3600;
+
 std::string keyFor(const char* format, int id) {
   char buffer[64];
   std::snprintf(buffer, sizeof buffer, format, id);
@@ -36,6 +41,8 @@ GameData* GameData::sharedInstance() {
 }
 
 GameData::GameData() {
+  // A crash between creating a temporary file and renaming it leaves the temporary behind.
+  engine::removeStaleTemporaries(engine::FileUtils::instance().writablePath(), kStaleTemporarySeconds);
   initData();
   initGameData();
 }

@@ -4,9 +4,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <dirent.h>
+
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <random>
+
+#include "engine/log.h"
+#include "engine/seams.h"
 
 namespace engine {
 namespace {
@@ -15,12 +21,25 @@ std::string describe(const std::string& step, const std::string& path, int err) 
   return step + " " + path + ": " + std::strerror(err);
 }
 
+constexpr std::size_t kSuffixLength = 6;
+constexpr std::string_view kTempMark = ".tmp.";
+
+// True for ".<name>.tmp.XXXXXX", the names writeFileAtomically gives its temporary files.
+bool isTemporaryName(std::string_view name) {
+  if (name.size() < 1 + 1 + kTempMark.size() + kSuffixLength || name[0] != '.') return false;
+  const std::string_view suffix = name.substr(name.size() - kSuffixLength);
+  for (char c : suffix) {
+    if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+  }
+  return name.substr(name.size() - kSuffixLength - kTempMark.size(), kTempMark.size()) == kTempMark;
+}
+
 // A private generator: the game's Random seam must not be drawn from by saving, or a seeded
 // run would change with every write.
 std::string randomSuffix() {
   static std::mt19937 gen{std::random_device{}() ^ static_cast<uint32_t>(::getpid())};
   static constexpr char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  std::string s(6, 'x');
+  std::string s(kSuffixLength, 'x');
   for (char& c : s) c = kChars[gen() % (sizeof kChars - 1)];
   return s;
 }
@@ -39,6 +58,26 @@ const FileSystemCalls& fileSystemCalls() { return *installedCalls; }
 
 void setFileSystemCallsForTesting(const FileSystemCalls* calls) {
   installedCalls = calls ? calls : &kSystemCalls;
+}
+
+int removeStaleTemporaries(const std::string& folder, int64_t minAgeSeconds) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return 0;
+  const int64_t now = Clock::get().now();
+  int removed = 0;
+  while (const dirent* entry = ::readdir(dir)) {
+    if (!isTemporaryName(entry->d_name)) continue;
+    const std::string path = folder + (folder.empty() || folder.back() != '/' ? "/" : "") + entry->d_name;
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (now - static_cast<int64_t>(st.st_mtime) < minAgeSeconds) continue;
+    if (::unlink(path.c_str()) == 0) {
+      ++removed;
+      logMessage(LogLevel::Info, "files", "removed " + path + ", left by a write that never finished");
+    }
+  }
+  ::closedir(dir);
+  return removed;
 }
 
 bool writeFileAtomically(const std::string& path, std::string_view content, std::string* error) {

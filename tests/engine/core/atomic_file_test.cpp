@@ -1,6 +1,7 @@
 #include "engine/atomic_file.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -8,6 +9,7 @@
 #include <filesystem>
 
 #include "coreb_support.h"
+#include "engine/seams.h"
 
 namespace {
 
@@ -125,4 +127,32 @@ TEST(AtomicFile, ConcurrentWritersNeverShareATemporaryName) {
   ASSERT_EQ(result.size(), 50000u);
   EXPECT_EQ(result.find_first_not_of(result[0]), std::string::npos);
   EXPECT_TRUE(otherEntries(dir.path(), "shared").empty());
+}
+
+TEST(AtomicFile, TemporariesOfUnfinishedWritesAreRemovedOnceStale) {
+  coreb::TempDir dir;
+  engine::Clock::install(std::make_unique<engine::ManualClock>(2000000000));
+  struct Case {
+    const char* name;
+    int64_t age;  // seconds before now
+    bool removed;
+  } cases[] = {
+      {".game_data.tmp.Ab3xY9", 7200, true},
+      {".settings.plist.tmp.000000", 3600, true},
+      {".game_data.tmp.Ab3xY8", 10, false},     // may be another instance's write in progress
+      {"game_data", 7200, false},               // the saved files themselves
+      {".game_data.tmp.Ab3x", 7200, false},     // not a name the writer gives
+      {".game_data.tmp.Ab3x-9", 7200, false},
+      {"game_data.tmp.Ab3xY9", 7200, false},
+  };
+  for (const Case& c : cases) {
+    coreb::spit(dir.file(c.name), "x");
+    const timespec times[2] = {{2000000000 - c.age, 0}, {2000000000 - c.age, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, dir.file(c.name).c_str(), times, 0), 0);
+  }
+  coreb::LogCapture log;
+  EXPECT_EQ(engine::removeStaleTemporaries(dir.path(), 3600), 2);
+  for (const Case& c : cases) EXPECT_EQ(!std::filesystem::exists(dir.file(c.name)), c.removed) << c.name;
+  EXPECT_EQ(log.count("left by a write that never finished"), 2) << log.all();
+  engine::Clock::install(nullptr);
 }

@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,12 @@ namespace engine {
 /// folder. On any failure the temporary file is removed, the old file stays, false is returned
 /// and `error` (when given) says which step failed. A failed fsync is never retried.
 bool writeFileAtomically(const std::string& path, std::string_view content, std::string* error = nullptr);
+
+/// Removes the temporary files that writes into `folder` left behind when the process died
+/// between creating and renaming them (".<name>.tmp.XXXXXX"), once they are older than
+/// `minAgeSeconds` by engine::Clock, so that a write still in progress elsewhere is never touched.
+/// Returns how many were removed (each logged).
+int removeStaleTemporaries(const std::string& folder, int64_t minAgeSeconds);
 
 /// The system calls through which the file writers (this one and the append-only log) reach the
 /// disk. Production uses the system's own; a test installs its own to inject disk faults.
