@@ -25,8 +25,9 @@ def build(ctx):
     for name, img in button_pair("event_button_go", 220, 100, "GO!", P["btn_red"], size=50).items():
         ctx.save(name, img)
     # start popups
-    sp = Pic(520, 440)
-    sp.rrect((0, 0, 520, 440), 30, rgba((30, 90, 160), 235), rgba(P["white"]), 6)
+    # tall enough for the four lines of the question above the time box
+    sp = Pic(520, 520)
+    sp.rrect((0, 0, 520, 520), 30, rgba((30, 90, 160), 235), rgba(P["white"]), 6)
     ctx.save("event_bg_popup_start-hd.png", sp)
     ctx.save("event_title_popup_start-hd.png", title_plate(400, 80, "冒険", (240, 110, 60), size=42))
     tb = Pic(420, 56)

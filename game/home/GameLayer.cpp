@@ -161,11 +161,18 @@ void GameLayer::initStatus() {
 }
 
 void GameLayer::initBottomButtons() {
-  engine::logf(engine::LogLevel::Info, "home", "bottom menu: not part of the game yet");
+  bottomMenu = BottomMenuLayer::initWithStage(stageBg);
+  if (!bottomMenu) {
+    engine::logf(engine::LogLevel::Error, "home", "bottom menu could not be built");
+    return;
+  }
+  bottomMenu->setDelegate(this);
+  addChild(bottomMenu, 20);
 }
 
 void GameLayer::refreshStatus() {
   if (statusLayer) statusLayer->refresh();
+  if (bottomMenu) bottomMenu->refresh();
 }
 
 void GameLayer::removeObject(engine::Node* node) {
@@ -185,6 +192,7 @@ void GameLayer::pauseGameActions() {
   if (isPaused) return;
   isPaused = true;
   pause();
+  if (bottomMenu) bottomMenu->modifyMenu(false);
   if (statusLayer) statusLayer->modifyMenu(false);
   if (tolpi && tolpi->getTolpiSprite()) tolpi->getTolpiSprite()->pause();
   pauseFoodsActions();
@@ -197,6 +205,7 @@ void GameLayer::resumeGameActions() {
   resumeFoodsActions();
   resume();
   if (statusLayer) statusLayer->modifyMenu(true);
+  if (bottomMenu) bottomMenu->modifyMenu(true);
 }
 
 void GameLayer::pauseFoodsActions() {
@@ -517,6 +526,11 @@ void GameLayer::onEnter() {
 void GameLayer::onEnterTransitionDidFinish() {
   BaseLayer::onEnterTransitionDidFinish();
   if (statusLayer) statusLayer->checkBonus();
+  if (isFromEventSuccess) {
+    isFromEventSuccess = false;
+    unpausedClock_->scheduleOnce(
+        "event-success", [this](float) { eventSuccessAnimation(); }, kEventSuccessDelay);
+  }
 }
 
 void GameLayer::onExit() {

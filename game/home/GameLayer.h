@@ -22,12 +22,14 @@
 #include "engine/scene.h"
 #include "engine/sprite.h"
 #include "home/BottomMenuDelegate.h"
+#include "home/BottomMenuLayer.h"
 #include "home/HomeScreen.h"
 #include "home/StatusLayer.h"
 #include "home/StatusLayerDelegate.h"
 #include "home/TolpiObject.h"
 #include "home/TolpiObjectDelegate.h"
 #include "home/Turtle.h"
+#include "master/EventModel.h"
 #include "master/FoodManager.h"
 #include "master/FoodModel.h"
 #include "sequences/CutInLayerDelegate.h"
@@ -51,6 +53,8 @@ class GameLayer : public BaseLayer,
   static constexpr int kTurtleTag = 200;
   /// Where a lifted finger "is": far off the screen, so nothing more is touched.
   static constexpr float kNoTouch = 5000;
+  /// Seconds after the entry transition before the welcome back's celebration starts.
+  static constexpr float kEventSuccessDelay = 0.5f;
 
   /// A new autoreleased scene holding one new home layer; null if the layer cannot be built.
   static engine::Scene* scene();
@@ -133,7 +137,7 @@ class GameLayer : public BaseLayer,
 
   // ---- screen parts ----------------------------------------------------------------------
   void initStatus();
-  /// The bottom menu is not part of the game yet: logged, the screen works without it.
+  /// Builds the bottom menu (tabs, badge, point clock) with this layer as its delegate, z 20.
   void initBottomButtons();
   void refreshStatus();
   /// Removes `node` from its parent with clean-up.
@@ -180,6 +184,7 @@ class GameLayer : public BaseLayer,
   int maxFoodNum = 0;
   int spawnDivisor = 5;
   engine::RefPtr<StatusLayer> statusLayer;
+  engine::RefPtr<BottomMenuLayer> bottomMenu;
   bool isPaused = false;
   bool isTolpiTouchable = true;
   // Layers shown over the screen that a sequence may remove (the bottom menu, the cut-ins, the
@@ -204,6 +209,24 @@ class GameLayer : public BaseLayer,
   void alternateTolpiLife() override;
   void didFinishBonus() override;
   void didFinishLevelupAnimation(TolpiObject* tolpi) override;
+
+  // ---- welcome back from a won adventure -------------------------------------------------
+  /// A new autoreleased home scene built for the return from `event`'s success screen (the
+  /// rewards are already paid): the status bar held, the creature in the middle, the rewards
+  /// kept for the labels. Null on failure.
+  static engine::Scene* sceneFromEventSuccess(EventModel* event);
+  /// Sets isFromEventSuccess, holds the status bar's feeding, centres the creature and keeps
+  /// trunc(reward weight x multiplier) and the reward MP.
+  void initFromEventSuccess(EventModel* event);
+  /// 0.5 s after the entry transition: the "+kg" and "MP +" labels, then the creature bounces
+  /// while the bonus is fed (the screen paused). With nothing to feed it ends at once.
+  void eventSuccessAnimation();
+  /// After an evolution, bounces again while the celebration is still on.
+  void checkIsSuccessAnimating();
+  /// Stops the celebration's bouncing (an evolution interrupts it).
+  void stopEventSuccessAnimation();
+  /// The feeding has completed: the creature touchable again, the bouncing stopped, resumed.
+  void eventSuccessAnimatinFinished();
 
   // ---- state ------------------------------------------------------------------------------
   bool isLevelUpCutIn = false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "adventure/EventSuccessLayer.h"
 #include "engine/action_instant.h"
 #include "engine/action_interval.h"
 #include "engine/label.h"
@@ -10,8 +11,7 @@
 #include "engine/log.h"
 #include "engine/texture.h"
 #include "home/GameLayer.h"
-
-#include <algorithm>
+#include "home/HomeScene.h"
 #include "master/EventManager.h"
 #include "master/FoodManager.h"
 #include "rules/TolpiManager.h"
@@ -99,8 +99,6 @@ void GameLayer::didLevelUp() {
       0);
 }
 
-void GameLayer::didFinishBonus() { engine::logf(engine::LogLevel::Debug, "home", "bonus feeding finished"); }
-
 void GameLayer::alternateTolpiLife() {
   engine::logf(engine::LogLevel::Info, "home", "rank %d ends in the life choice (not built yet): rank kept",
                TolpiManager::getInstance()->getLevel());
@@ -108,4 +106,56 @@ void GameLayer::alternateTolpiLife() {
 
 void GameLayer::didFinishLevelupAnimation(TolpiObject*) {
   engine::logf(engine::LogLevel::Info, "home", "evolution flash finished");
+}
+
+// ---- welcome back from a won adventure -------------------------------------------------------
+
+engine::Scene* createHomeSceneFromEventSuccess(EventModel* event) { return GameLayer::sceneFromEventSuccess(event); }
+
+engine::Scene* GameLayer::sceneFromEventSuccess(EventModel* event) {
+  engine::Scene* scene = engine::Scene::create();
+  GameLayer* layer = GameLayer::create();
+  if (!scene || !layer) return nullptr;
+  layer->initFromEventSuccess(event);
+  scene->addChild(layer);
+  return scene;
+}
+
+void GameLayer::initFromEventSuccess(EventModel* event) {
+  isFromEventSuccess = true;
+  // The bar's feeding waits until the creature starts bouncing.
+  if (statusLayer) statusLayer->pause();
+  moveTolpiToCenter();
+  eventRewardWeight = event ? EventSuccessLayer::rewardWeightOf(event) : 0;
+  eventRewardMP = event ? event->getRewardMP() : 0;
+}
+
+void GameLayer::eventSuccessAnimation() {
+  isTolpiTouchable = false;
+  isEventSuccessAnimating = true;
+  weightUpAnimWithWeight(eventRewardWeight);
+  mpUpAnimWithMP(eventRewardMP);
+  startTolpiBouncing();
+  // Nothing pending to feed (an adventure paying no weight): no feeding will ever end the
+  // celebration, so it ends at once.
+  if (!statusLayer || !statusLayer->isFeeding()) eventSuccessAnimatinFinished();
+}
+
+void GameLayer::didFinishBonus() {
+  if (isEventSuccessAnimating) eventSuccessAnimatinFinished();
+}
+
+void GameLayer::eventSuccessAnimatinFinished() {
+  isTolpiTouchable = true;
+  isEventSuccessAnimating = false;
+  stopEventSuccessAnimation();
+  resumeGameActions();
+}
+
+void GameLayer::stopEventSuccessAnimation() {
+  if (tolpi) tolpi->stopBounceSchedule();
+}
+
+void GameLayer::checkIsSuccessAnimating() {
+  if (isEventSuccessAnimating) startTolpiBouncing();
 }

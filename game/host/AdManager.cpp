@@ -6,6 +6,7 @@
 
 #include "engine/log.h"
 #include "engine/seams.h"
+#include "host/AdNativeBridge.h"
 #include "host/AppConfig.h"
 #include "host/RemoteDocument.h"
 
@@ -97,4 +98,13 @@ int AdManager::getWallAdType() const {
   if (total == 0) total = 1;
   const uint64_t r = static_cast<uint64_t>(engine::Random::get().next()) % total;
   return r >= static_cast<uint64_t>(ap) ? kWallGF : kWallApplipromotion;
+}
+
+void AdManager::openWalls() const {
+  if (getWallAdType() == kWallApplipromotion) {
+    AdNativeBridge::showApplipromotionAd();
+  } else {
+    AdNativeBridge::showGFWallAd();
+  }
+  AdNativeBridge::showAidAd();
 }

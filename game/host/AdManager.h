@@ -28,6 +28,9 @@ class AdManager : public engine::Node {
   /// 0 for the AppliPromotion wall, 1 for the GF wall: a draw of engine::Random modulo ap + gf
   /// (1 when both are 0) is the GF wall when it is at least ap.
   int getWallAdType() const;
+  /// Opens the offer wall getWallAdType draws (AppliPromotion or GF), then the interstitial that
+  /// follows a wall, whatever the wall: the recommended-apps tab and the pass-the-time button.
+  void openWalls() const;
 
   int getAp() const { return ap; }
   int getGf() const { return gf; }
