@@ -16,7 +16,9 @@ configure: bootstrap
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# Playing needs the game and its assets only: tests, benchmarks and fuzzers are left unbuilt.
+run: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target tolpi
 	@bash scripts/run.sh $(BUILD)
 
 test: build

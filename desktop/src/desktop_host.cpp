@@ -130,7 +130,7 @@ bool DesktopHost::canPlayBGM() { return config_.audioAvailable; }
 int DesktopHost::checkVersionCode() { return config_.versionCode; }
 
 void DesktopHost::logAd(const char* call) {
-  engine::logf(engine::LogLevel::Info, "host", "ad %s: no ad networks on the desktop", call);
+  engine::logf(engine::LogLevel::Debug, "host", "ad %s: no ad networks on the desktop", call);
 }
 
 // No ad networks here: every advertising call is only logged.

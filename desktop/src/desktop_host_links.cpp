@@ -26,6 +26,12 @@ pid_t DesktopHost::spawnChild(const std::vector<std::string>& argv, const char* 
   posix_spawn_file_actions_init(&actions);
   // The child must not read the terminal the game was started from.
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  // What the helpers print ("no method available for opening ...", D-Bus complaints) is for
+  // the developer: kept off the player's terminal unless the log shows debug lines.
+  if (engine::logLevel() > engine::LogLevel::Debug) {
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  }
   // Signals the game ignores or blocks (SIGPIPE, say) would otherwise stay so in the browser.
   posix_spawnattr_t attr;
   posix_spawnattr_init(&attr);
@@ -62,9 +68,14 @@ void DesktopHost::reapChildren() {
       ++i;
       continue;
     }
+    const bool failed = done > 0 && (!WIFEXITED(status) || WEXITSTATUS(status) != 0);
     if (done > 0 && WIFEXITED(status) && WEXITSTATUS(status) != 0) {
       engine::logf(engine::LogLevel::Warn, "host", "child %d exited with status %d", static_cast<int>(done),
                    WEXITSTATUS(status));
+    }
+    if (auto link = openerLinks_.find(children_[i]); link != openerLinks_.end()) {
+      if (failed) linkFailed(link->second);
+      openerLinks_.erase(link);
     }
     // Reaped, or already gone (ECHILD when SIGCHLD is ignored): forget it either way.
     children_[i] = children_.back();
@@ -88,7 +99,16 @@ void DesktopHost::openURL(const std::string& url) {
     return;
   }
   engine::logf(engine::LogLevel::Info, "host", "openURL %s", url.c_str());
-  spawn({config_.opener, url}, "openURL");
+  if (!spawn({config_.opener, url}, "openURL")) {
+    linkFailed(url);
+    return;
+  }
+  openerLinks_[children_.back()] = url;
+}
+
+void DesktopHost::linkFailed(const std::string& url) {
+  // Without a browser the tap would do nothing visible; the address lets the player open it.
+  showInfo("リンクを開けませんでした", "このアドレスをブラウザーで開いてください:\n" + url);
 }
 
 void DesktopHost::openLobi() {

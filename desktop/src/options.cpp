@@ -35,6 +35,7 @@ std::string usageText() {
   return "usage: tolpi [--data-dir DIR] [--assets DIR] [--headless] [--frames N | --seconds S]\n"
          "             [--seed N] [--start-time EPOCH] [--script FILE] [--screenshot PNG] [--dump-tree "
          "JSON]\n"
+         "             [--verbose]\n"
          "\n"
          "  --data-dir DIR      writable folder (default $XDG_DATA_HOME/tolpi, else ~/.local/share/tolpi)\n"
          "  --assets DIR        runtime asset folder (default: the build's asset folder)\n"
@@ -46,6 +47,7 @@ std::string usageText() {
          "  --script FILE       timed input (see docs/desktop.md)\n"
          "  --screenshot PNG    write the last frame as PNG at exit\n"
          "  --dump-tree JSON    write the running scene's node tree as JSON at exit\n"
+         "  --verbose           every log line, with the audio library's and the helper programs' output\n"
          "  --help              this text\n";
 }
 
@@ -89,9 +91,9 @@ OptionsResult parseOptions(const std::vector<std::string>& args, const std::stri
       o.help = true;
       continue;
     }
-    if (name == "--headless") {
-      if (value) return fail("--headless takes no value");
-      o.headless = true;
+    if (name == "--headless" || name == "--verbose") {
+      if (value) return fail(name + " takes no value");
+      (name == "--headless" ? o.headless : o.verbose) = true;
       continue;
     }
     if (!valued.count(name)) {

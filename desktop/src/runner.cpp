@@ -19,6 +19,7 @@
 #include "desktop/desktop_host.h"
 #include "desktop/frame_pacer.h"
 #include "desktop/letterbox.h"
+#include "desktop/library_output.h"
 #include "desktop/message_box.h"
 #include "desktop/options.h"
 #include "desktop/script.h"
@@ -318,7 +319,8 @@ int Runner::run(const engine::Application::Factory& factory) {
   } else if (!openWindow()) {
     return kExitFailure;
   }
-  engine::Audio::instance().init(!opt_.headless);
+  // ALSA and the mixer's decoders complain on standard error when there is no sound card.
+  catchLibraryOutput("audio", [this] { engine::Audio::instance().init(!opt_.headless); });
   installHost();
 
   auto& director = engine::Director::instance();
@@ -729,6 +731,13 @@ int runMain(int argc, char** argv, const engine::Application::Factory& factory) 
   if (parsed.options.help) {
     std::fputs(usageText().c_str(), stdout);
     return kExitOk;
+  }
+  // A player's terminal shows warnings and errors only; runs for tests and tools keep the
+  // informative lines; --verbose (or TOLPI_LOG) shows everything.
+  if (parsed.options.verbose) {
+    engine::setLogLevel(LogLevel::Debug);
+  } else if (!parsed.options.headless && !std::getenv("TOLPI_LOG")) {
+    engine::setLogLevel(LogLevel::Warn);
   }
   const engine::Application::Factory& chosen = factory ? factory : engine::Application::registeredFactory();
   Runner runner(std::move(parsed.options));

@@ -111,3 +111,43 @@ TEST_F(HostLinksTest, AFailingOpenerIsReapedWithoutBlocking) {
 
 }  // namespace
 }  // namespace hosttest
+
+namespace hosttest {
+namespace {
+
+// Without a browser the opener gives up (xdg-open exits 3) or is not there at all: the player is
+// shown the address in a box instead of a tap that does nothing.
+TEST_F(HostLinksTest, AnOpenerThatFailsShowsTheAddressInABox) {
+  writeAll(root_ + "/bin/failing-opener", "#!/bin/sh\nexit 3\n");
+  ::chmod((root_ + "/bin/failing-opener").c_str(), 0755);
+  struct Case {
+    std::string opener;
+    bool boxed;
+  };
+  const Case cases[] = {{"failing-opener", true}, {root_ + "/bin/no-such-opener", true}, {"tolpi-test-opener", false}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.opener);
+    auto c = config();
+    c.headless = false;
+    c.opener = k.opener;
+    std::vector<std::string> boxes;
+    c.messageBox = [&](const std::string& title, const std::string& text, const std::vector<std::string>&) {
+      boxes.push_back(title + "|" + text);
+      return 0;
+    };
+    desktop::DesktopHost host(c);
+    const std::string url = "https://x.test/page?id=7";
+    host.openURL(url);
+    waitForChildren(host);
+    host.update();
+    if (!k.boxed) {
+      EXPECT_TRUE(boxes.empty());
+      continue;
+    }
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find(url), std::string::npos) << boxes[0];
+  }
+}
+
+}  // namespace
+}  // namespace hosttest

@@ -18,14 +18,16 @@ TEST(Options, DefaultsFillWhatIsNotGiven) {
   EXPECT_FALSE(r.options.seed);
   EXPECT_FALSE(r.options.startTime);
   EXPECT_FALSE(r.options.help);
+  EXPECT_FALSE(r.options.verbose);
 }
 
 TEST(Options, EveryOptionIsRead) {
   auto r = parse({"--data-dir", "/d", "--assets=/a", "--headless", "--frames", "90", "--seed", "4294967295",
                   "--start-time=1700000000", "--script", "s.txt", "--screenshot", "x.png", "--dump-tree",
-                  "t.json"});
+                  "t.json", "--verbose"});
   ASSERT_TRUE(r.ok()) << r.error;
   const auto& o = r.options;
+  EXPECT_TRUE(o.verbose);
   EXPECT_EQ(o.dataDir, "/d");
   EXPECT_EQ(o.assetsDir, "/a");
   EXPECT_TRUE(o.headless);
@@ -80,6 +82,7 @@ TEST(Options, BadArgumentsNameTheOption) {
       {{"--data-dir="}, "--data-dir needs a value"},
       {{"--script"}, "--script needs a value"},
       {{"--headless=yes"}, "--headless takes no value"},
+      {{"--verbose=2"}, "--verbose takes no value"},
   };
   for (const auto& c : cases) {
     auto r = parse(c.args);

@@ -39,7 +39,7 @@ TEST(StartupWindow, MakeRunOpensTheGameAndRealClicksSkipTheStory) {
       // headless runs keep the leak check.
       << "export ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\"\n"
       << "bash '" << TOLPI_SOURCE_DIR << "/scripts/run.sh' '" << build.string()
-      << "' --data-dir data --seconds 24 --dump-tree home.json --screenshot home.png 2>game.log &\n"
+      << "' --verbose --data-dir data --seconds 24 --dump-tree home.json --screenshot home.png 2>game.log &\n"
       << "P=$!\n"
       << "W=$(xdotool search --sync --name '^Tolpi$' | head -1)\n"
       << "xdotool windowsize --sync $W 800 600 || xdotool windowsize $W 800 600\n"

@@ -172,6 +172,8 @@ class DesktopHost : public Host {
   /// Starts a child without a shell; its pid, or -1 (logged). The caller reaps it.
   pid_t spawnChild(const std::vector<std::string>& argv, const char* what);
   void reapChildren();
+  /// The opener could not be run or gave up on `url`: the player is told the address.
+  void linkFailed(const std::string& url);
 
   /// One command for the session scheduler; they run strictly one after another, so a timer is
   /// stopped before one of the same name is started.
@@ -215,6 +217,7 @@ class DesktopHost : public Host {
   std::vector<Request> queue_;
   std::vector<Request> delivering_;
   std::vector<pid_t> children_;
+  std::map<pid_t, std::string> openerLinks_;  // running openers and the link each opens
   std::map<int, Reminder> reminders_;
   int64_t lastReminderCheck_ = INT64_MIN;
   SchedulerState schedulerState_ = SchedulerState::Off;

@@ -17,6 +17,7 @@ struct Options {
   std::string scriptPath;
   std::string screenshotPath;
   std::string treePath;
+  bool verbose = false;              ///< every log line, the libraries' and helper programs' too
   bool help = false;
 };
 
