@@ -165,8 +165,10 @@ TEST_F(HostAlertTest, SoundAndVersionComeFromTheConfiguration) {
 
 TEST_F(HostAlertTest, AdvertisingCallsAreLoggedAndTheOpeningAdCountsAsLoaded) {
   std::vector<std::string> lines;
-  engine::setLogSink([&](engine::LogLevel, const std::string& tag, const std::string& message) {
-    if (tag == "host") lines.push_back(message);
+  // The stand-ins log at debug level, which a player's terminal does not show.
+  engine::setLogLevel(engine::LogLevel::Debug);
+  engine::setLogSink([&](engine::LogLevel level, const std::string& tag, const std::string& message) {
+    if (tag == "host" && level == engine::LogLevel::Debug) lines.push_back(message);
   });
   desktop::DesktopHost host(config());
   EXPECT_TRUE(host.checkAid());
