@@ -206,6 +206,9 @@ void GameLayer::didFinishCutIn() {
     cutInLayer = nullptr;
   }
   if (!currentFood) return;
+  // A hazard death that came during the cut-in has the screen now; the food's fate is moot (a
+  // survival would resume and pay the food into the next generation).
+  if (deathId != 0) return;
   if (FoodManager::getInstance()->deathOrLive(currentFood)) {
     showSuccessTextBox();
   } else {

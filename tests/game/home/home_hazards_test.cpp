@@ -327,6 +327,18 @@ TEST_F(HomeFoodDeath, DeathPlaysTheFoodsCauseAndTheResultFollows) {
   EXPECT_EQ(result->getDeathId(), 103);
 }
 
+TEST_F(HomeFoodDeath, AHazardDeathDuringTheCutInLeavesTheFoodsFateUndrawn) {
+  GameLayer* h = eatDangerousFood(999);
+  for (int i = 0; i < 30; ++i) sendBrightness(0);  // answers still count while paused
+  seconds(4.5);                                      // the swim-off and the shakes
+  ASSERT_TRUE(diedOf(h, 204));
+  tapThroughCutIn(h);
+  EXPECT_FALSE(h->isSuccessTextBox) << "no safe box over the sudden death";
+  EXPECT_EQ(env_.random().pending(), 1u) << "the fate was not drawn";
+  tap(engine::Vec2(320, 300));
+  EXPECT_EQ(TolpiManager::getInstance()->getWeight(), 10) << "nothing paid into the next generation";
+}
+
 TEST_F(HomeFoodDeath, FeverEatsEveryFoodSafely) {
   GameLayer* h = home();
   h->isFever = true;
