@@ -241,7 +241,11 @@ def build(ctx):
     tb = panel(600, 240, (255, 250, 235), (240, 150, 40), radius=26, width=8, inner=(255, 210, 120))
     for x, y in [(50, 50), (550, 50), (50, 190), (550, 190)]:
         tb.star(x, y, 18, rgba((255, 210, 60)))
-    ctx.save("home_bg_cutin_textbox-hd.png", tb)
+    # The box stands on the stage's bottom edge, whose lowest 38 units lie under the letterbox
+    # bar: clear bands above and below keep the whole frame (and its centred text) in view.
+    tbox = Pic(600, 320)
+    tbox.paste_center(tb, 300, 160)
+    ctx.save("home_bg_cutin_textbox-hd.png", tbox)
     # letterbox bars: the 960-high pages centred in the 1136 window leave 88 above and below;
     # black like the gap the home stage leaves under the top bar, so the edge reads as one frame
     ctx.save("bg_blank_top-hd.png", solid(640, 88, (0, 0, 0)))

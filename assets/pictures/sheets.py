@@ -5,7 +5,9 @@ from artlib import P, Pic, darker, rgba
 from shapes import RANKS, food, tolpi
 
 # Home-screen size of each form (the sprite grows up to 1.8 times within a rank).
-TOLPI_SIZE = {1: 110, 2: 124, 3: 138, 4: 150, 5: 162, 6: 174, 7: 186, 8: 196, 11: 204}
+# Each rank's creature is a fifth wider than the one before, so a new rank reads as bigger at a
+# glance; within a rank the home screen grows it up to 1.8 times.
+TOLPI_SIZE = {1: 70, 2: 84, 3: 101, 4: 121, 5: 145, 6: 174, 7: 209, 8: 251, 11: 270}
 FOOD_SIZE = 84
 
 

@@ -30,6 +30,7 @@
 #include "sequences/CutInLayer.h"
 #include "sequences/CutinSuccessLayer.h"
 #include "sequences/DeathSuddenlyLayer.h"
+#include "sequences/LevelUpLayer.h"
 #include "sound/SoundManager.h"
 #include "ui/Fonts.h"
 #include "ui/Layout.h"
@@ -40,6 +41,11 @@ GameLayer::GameLayer() {
   engine::NotificationCenter& centre = engine::NotificationCenter::instance();
   centre.addObserver(this, "NotifTutorialPopupStart", [this](const engine::Notification&) { tutorialStartClosed(); });
   centre.addObserver(this, "NotifBrightness", [this](const engine::Notification& n) { getBrightness(n); });
+  centre.addObserver(this, "NotifTutorialPopupFever", [this](const engine::Notification&) { tutorialFeverClosed(); });
+  centre.addObserver(this, "NotifTutorialPopupRankup",
+                     [this](const engine::Notification&) { tutorialRankupClosed(); });
+  centre.addObserver(this, "NotifAlertCallback", [this](const engine::Notification& n) { alertCallback(n); });
+  centre.addObserver(this, "NotifShareCallback", [this](const engine::Notification& n) { shareCallback(n); });
 }
 
 GameLayer::~GameLayer() { engine::NotificationCenter::instance().removeAllObservers(this); }
@@ -109,10 +115,11 @@ bool GameLayer::initialize() {
   // 5. The fever turtle, parked off screen.
   initFeverTurtle();
 
-  // 6. Timers (the fever draw comes with fever).
+  // 6. Timers.
   scheduleUpdate();
   schedule(&GameLayer::increaseFood, 0.5f);
   schedule(&GameLayer::randomEvent, 0.3f);
+  schedule(&GameLayer::feverCheck, 5.0f);
   schedule(&GameLayer::oneSecEvent, 1.0f);
 
   // 7. Bars, ads, music, notifications, accelerometer.
@@ -343,6 +350,7 @@ void GameLayer::onTouchesBegan(const engine::TouchList& touches) {
 void GameLayer::touchAt(engine::Vec2 worldPoint) {
   lastTouch = convertToNodeSpace(worldPoint);
   touchSequences();
+  checkFeverTurtleTap();
   if (!tolpi || !isTolpiTouchable) return;
   engine::Sprite* sprite = tolpi->getTolpiSprite();
   engine::SpriteBatchNode* batch = tolpi->getTolpiSpriteBatchNode();
@@ -357,6 +365,7 @@ void GameLayer::touchAt(engine::Vec2 worldPoint) {
 void GameLayer::onTouchesMoved(const engine::TouchList& touches) {
   if (touches.empty()) return;
   lastTouch = convertToNodeSpace(touches.front()->getLocation());
+  checkFeverTurtleTap();
 }
 
 void GameLayer::onTouchesEnded(const engine::TouchList&) { lastTouch = engine::Vec2(kNoTouch, kNoTouch); }

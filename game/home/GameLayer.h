@@ -18,6 +18,7 @@
 
 #include "engine/action.h"
 #include "engine/geometry.h"
+#include "engine/layer.h"
 #include "engine/notification_center.h"
 #include "engine/scene.h"
 #include "engine/sprite.h"
@@ -34,6 +35,7 @@
 #include "master/FoodModel.h"
 #include "sequences/CutInLayerDelegate.h"
 #include "sequences/DeathSuddenlyDelegate.h"
+#include "sequences/LevelUpLayerDelegate.h"
 #include "ui/BaseLayer.h"
 #include "ui/Layout.h"
 
@@ -44,6 +46,7 @@ class DeathSuddenlyLayer;
 class GameLayer : public BaseLayer,
                   public HomeScreen,
                   public BottomMenuDelegate,
+                  public LevelUpLayerDelegate,
                   public CutInLayerDelegate,
                   public TolpiObjectDelegate,
                   public StatusLayerDelegate,
@@ -193,22 +196,71 @@ class GameLayer : public BaseLayer,
   // includes their headers, since the destructor needs their complete types.
 
   // ==== GameLayerGrowth.cpp ==================================================================
+  //
+  // The evolution, in order (the screen paused and the creature untouchable from didLevelUp to
+  // resumeFromLevelupCutin):
+  //   didLevelUp -> levelUpTolpiWithLevel (the cut-in; taps go to LevelUpLayer::proceedCutIn)
+  //   -> didFinishLevelupCutin (the creature centred) -> the creature's 4.2 s flash
+  //   -> didFinishLevelupAnimation (screen flash, the new stage, the catalogues, the text box,
+  //      the new idle animation) -> the next tap: resumeFromLevelupCutin (resume, "MP +n", bonus
+  //      feeding) -> the first time the rank-up tutorial and then the unlock notice; later the
+  //      rating request (levels 2 and 7 until accepted once; level 2 in fever excepted) or the
+  //      fever-for-share offer.
+  // The life choice takes the same cut-in, then between the cut-in and the flash: a 3 s white
+  // fade with thunder, the creature up front, alert tag 7 (index 1: rank 8, else rank 11), and
+  // 0.1 s later four 1 s white flashes with thunder (4 s); these delays run on the unpaused clock.
 
   // ---- growth shown on the screen --------------------------------------------------------
   /// "+<weight>kg" rising from above the creature (z 13).
   void weightUpAnimWithWeight(int weight);
-  /// "MP +<mp>" rising beside the status bar's MP label (z 21).
+  /// "MP +<mp>" rising towards the status bar's MP count from below it, never onto it (z 21).
   void mpUpAnimWithMP(int mp);
   /// A white flash over the stage background, gone in 0.5 s.
   void flashScreen();
   /// The stage background of the current level.
   void setStageBg();
 
-  // ---- evolution, life choice, welcome back (delegate answers) ---------------------------
+  // ---- evolution -------------------------------------------------------------------------
+  /// Status bar: the rank was raised. Pauses and starts the cut-in of the rank left.
   void didLevelUp() override;
-  void alternateTolpiLife() override;
-  void didFinishBonus() override;
+  /// The evolution cut-in of `fromLevel` over the stage (z 30); the creature untouchable.
+  void levelUpTolpiWithLevel(int fromLevel);
+  /// The cut-in's flash ended: the creature to the centre, then its flash (or the life choice).
+  void didFinishLevelupCutin(LevelUpLayer* layer) override;
+  /// The creature's flash ended: the new rank shows; the next tap resumes.
   void didFinishLevelupAnimation(TolpiObject* tolpi) override;
+  /// The tap after the evolution: play resumes, then the tutorial, a request or an offer.
+  void resumeFromLevelupCutin();
+  /// "NotifTutorialPopupRankup": resume, the tutorial seen, the unlock notice.
+  void tutorialRankupClosed();
+  /// Alert 9999: adventures and power-ups are open now (no answer needed).
+  void showEventAndSkillUnlock();
+  /// Alert 9: the rating request (the screen is not paused).
+  void showRateAlert();
+  /// The rating accepted: 200 MP the first time only, then the store page opens.
+  void openStore();
+  /// "NotifAlertCallback": the answers to alerts 7, 8 and 9 (see the source).
+  void alertCallback(const engine::Notification& info);
+  /// Shares the evolution result (the rank's picture and the level-up text); the host answers
+  /// with "NotifShareCallback".
+  void openShareView();
+
+  // ---- the life choice -------------------------------------------------------------------
+  /// Status bar: the rank ends in the life choice (the rank not raised yet).
+  void alternateTolpiLife() override;
+  /// A white layer fading in over 3 s with thunder, then lifeAnimCallback.
+  void startAlternateLifeAnim();
+  /// The creature up front (z 130) and centred 100 lower; the choice is asked.
+  void lifeAnimCallback(engine::Node* layer);
+  /// Pauses and shows alert tag 7.
+  void showTolpiLifeSelectDialogWithNode(engine::Node* layer);
+  /// 0.1 s after the answer: four white flashes with thunder (4 s), then lifeSelectedAnimCallback.
+  void lifeSelectCallback();
+  /// The creature back to z 12 and its evolution flash.
+  void lifeSelectedAnimCallback(engine::Node* layer);
+
+  /// Status bar: a bonus feeding has completed (ends the welcome back's celebration).
+  void didFinishBonus() override;
 
   // ---- welcome back from a won adventure -------------------------------------------------
   /// A new autoreleased home scene built for the return from `event`'s success screen (the
@@ -229,6 +281,7 @@ class GameLayer : public BaseLayer,
   void eventSuccessAnimatinFinished();
 
   // ---- state ------------------------------------------------------------------------------
+  engine::RefPtr<LevelUpLayer> levelUpLayer;
   bool isLevelUpCutIn = false;
   bool isLevelUpAnimDone = false;
   bool isAlternateLife = false;
@@ -238,11 +291,46 @@ class GameLayer : public BaseLayer,
   int eventRewardMP = 0;
 
   // ==== GameLayerFever.cpp ===================================================================
+  //
+  // Every 5 s (paused with the screen) a draw of 8 in 100 sends the turtle across the stage
+  // (8 s), unless a fever started less than an hour ago. Tapping it starts fever (the first
+  // time after its tutorial): 10 s of a food every 0.3 s past the cap and a flash every 0.3 s,
+  // then 2 s more of fast, safe gulps. All fever timers are on this layer and pause with it.
 
   // ---- the turtle ------------------------------------------------------------------------
-  /// Builds the fever turtle, parked hidden off screen (z 10, tag kTurtleTag). Fever itself is
-  /// not part of the game yet.
+  /// Builds the fever turtle, parked hidden off screen (z 10, tag kTurtleTag).
   void initFeverTurtle();
+  /// Every 5 s: the turtle draw.
+  void feverCheck(float dt);
+  /// The turtle swims in from the right edge at mid-height: 7 s across, bobbing for 8 s.
+  void showFeverObject();
+  /// The swim ended untouched: hidden and parked at (10000, 10000).
+  void turtleAction(engine::Node* node);
+  /// On a touch's start and moves: a finger on the turtle starts fever (or its tutorial).
+  void checkFeverTurtleTap();
+
+  // ---- fever -----------------------------------------------------------------------------
+  /// Exclamation, sounds and music, "last_fever_time", the turtle's exit, the caption, the
+  /// rain and flash timers, the 10 s end, the fever count.
+  void startFever();
+  /// The "!" at the creature's upper front corner for 0.5 s (z 13).
+  void exclamationAnim();
+  /// The tapped turtle's exit ended: hidden and parked at (20000, 20000).
+  void callbackFeverObj();
+  /// The frenzy ends (music, rain and flashes stop); isFever clears 2 s later.
+  void stopFever();
+  /// The end of the invincible tail.
+  void mutekiEnd();
+  /// "NotifTutorialPopupFever": resume and start fever.
+  void tutorialFeverClosed();
+
+  // ---- fever for a share -----------------------------------------------------------------
+  /// Pauses and shows alert tag 8, the fever-for-share offer.
+  void showShareAlert();
+  /// "NotifShareCallback": resume; a completed share (-1) brings the turtle.
+  void shareCallback(const engine::Notification& info);
+  /// The turtle swims in once no fever (nor its tail) runs; retried every 1 s until then.
+  void startFeverByShare();
 
   // ---- state ------------------------------------------------------------------------------
   engine::RefPtr<Turtle> turtle;
@@ -347,4 +435,9 @@ class GameLayer : public BaseLayer,
   // GameLayerGrowth.cpp
   // The stage picture of the current rank ("home_bg_<level>-hd.png").
   static std::string stageImageName();
+  // A white layer over the whole canvas at the sequences' z, at `opacity`.
+  engine::LayerColor* addLifeFlashLayer(uint8_t opacity);
+
+  int levelUpFromLevel_ = 0;        // the rank the evolution on show started from
+  bool isLifeSelectShown_ = false;  // alert 7 is up and its answer not yet taken
 };

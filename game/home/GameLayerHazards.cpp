@@ -19,6 +19,7 @@
 #include "sequences/CutinSuccessLayer.h"
 #include "sequences/DeathLayer.h"
 #include "sequences/DeathSuddenlyLayer.h"
+#include "sequences/LevelUpLayer.h"
 #include "ui/ShakeAction.h"
 
 namespace {
@@ -233,7 +234,9 @@ void GameLayer::touchSequences() {
     isSuccessTextBox = false;
   }
   if (isFoodCutIn && cutInLayer) cutInLayer->proceedCutIn();
+  if (isLevelUpCutIn && levelUpLayer) levelUpLayer->proceedCutIn();
   if (isWaitingDeathResult) showDeathResult();
+  if (isLevelUpAnimDone) resumeFromLevelupCutin();
 }
 
 // ---- the death routine -----------------------------------------------------------------------

@@ -109,9 +109,13 @@ void TolpiObject::stopBounceSchedule() { unschedule(&TolpiObject::bounceTolpiNoB
 void TolpiObject::bounceCallback() { engine::NotificationCenter::instance().post("NotifTolpiBounceDone"); }
 
 void TolpiObject::startLevelUpAnimation() {
+  startLevelUpAnimation(TolpiManager::getInstance()->currentLevel() - 1);
+}
+
+void TolpiObject::startLevelUpAnimation(int fromLevel) {
   const int level = TolpiManager::getInstance()->currentLevel();
   newLevelAnimation_ = oneFrameAnimation(level);
-  oldLevelAnimation_ = oneFrameAnimation(level - 1);
+  oldLevelAnimation_ = oneFrameAnimation(fromLevel);
   flashCount = 0;
   schedule(&TolpiObject::flashTick, 0.1f);
 }

@@ -45,6 +45,9 @@ class TolpiObject : public engine::Node {
   /// the end the sprite goes back to scale 1.0 and the delegate is told. The rank must already
   /// have been raised (level 2 or more).
   void startLevelUpAnimation();
+  /// The same between the new rank's first frame and `fromLevel`'s: the rank evolved from,
+  /// which after the life choice is not always the level below (rank 11 comes from rank 7).
+  void startLevelUpAnimation(int fromLevel);
   /// Posts "NotifTolpiBounceDone" (the end of a bounce).
   void bounceCallback();
 

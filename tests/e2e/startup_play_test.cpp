@@ -93,6 +93,8 @@ TEST_F(StartupPlay, NewPlayerMeetsSplashStoryAndHomeAndFeedsTolpi) {
     const bool right = i % 2 == 0;
     script << 10 + i << " swipe " << (right ? 20 : 620) << " " << y << " " << (right ? 620 : 20) << " " << y
            << " 0.8\n";
+    // The golden turtle may swim by and be stroked: its tutorial's close button is here.
+    if (i % 4 == 0) script << 10.9 + i << " tap 320 324\n";
   }
   std::ofstream(dir_ / "play.txt") << script.str();
 

@@ -64,6 +64,8 @@ TEST_F(HomeFeeding, ARestingFingerMarksAFoodInTheNextFrameAndALiftedOneNothing) 
 TEST_F(HomeFeeding, AStrokeQueuesFoodsInStrokeOrderAndTheyAreEatenOldestFirst) {
   for (bool fever : {false, true}) {
     SCOPED_TRACE(fever ? "fever" : "normal");
+    // Each round starts at rank 1's first weight, so its four foods end no rank.
+    TolpiManager::getInstance()->setWeight(10);
     GameLayer* home = emptyHome();
     home->isFever = fever;
     // Placed right to left, stroked left to right: the queue follows the stroke, not the spawn.

@@ -27,9 +27,12 @@ class HomeLook : public HomeFixture {
   void runMinute(const std::string& prefix) {
     engine::Random::install(std::make_unique<engine::SeededRandom>(1234));
     UserDefaultManager::setLastFoodNumAndDate(12);
+    // The start of a long rank, so a minute of feeding ends no rank (evolution has its own look).
+    TolpiManager* status = TolpiManager::getInstance();
+    status->setLevel(5);
+    status->setWeight(status->getReqWeightWithLevel(5));
     GameLayer* home = runHome();
     ASSERT_NE(home, nullptr);
-    TolpiManager* status = TolpiManager::getInstance();
     const int startWeight = status->getWeight();
     const float startBar = home->statusLayer->getWeightBar()->getPercentage();
     const int startLevel = status->getLevel();

@@ -1,6 +1,6 @@
 // The home screen's frame: what it builds, its pause model, the creature's motion and taps, the
-// bubbles and the turtle, the first-launch tutorial, a rank-up while the evolution sequence is not
-// there, and the host calls of becoming visible and of the back key.
+// bubbles and the turtle, the first-launch tutorial, and the host calls of becoming visible and of
+// the back key. The evolution is in home_growth_test.cpp, fever in home_fever_test.cpp.
 #include <algorithm>
 
 #include "engine/action.h"
@@ -248,6 +248,9 @@ TEST_F(HomeScreen, TheCreatureWandersInTheBandAndCanBeCentred) {
 }
 
 TEST_F(HomeScreen, TheCelebrationBouncesTheCreatureAndFeedsTheBarWhileTheRestIsPaused) {
+  // Mid rank 5 (5000..10000), so the feeding of this case ends no rank.
+  TolpiManager::getInstance()->setLevel(5);
+  TolpiManager::getInstance()->setWeight(5000);
   GameLayer* home = runHome();
   int bounces = 0;
   engine::NotificationCenter::instance().addObserver(this, "NotifTolpiBounceDone",
@@ -377,31 +380,6 @@ TEST_F(HomeScreen, TheEvolutionFlashAlternatesTheTwoRanksForFourPointTwoSeconds)
   EXPECT_EQ(sprite->getDisplayFrame(), old) << "the flash ends on the old frame";
   step(60);
   EXPECT_EQ(delegate.calls, 1) << "the flash timer is gone";
-}
-
-TEST_F(HomeScreen, ARankUpFromEatingShowsTheNewRankAtOnce) {
-  TolpiManager* status = TolpiManager::getInstance();
-  status->setLevel(1);
-  status->setWeight(90);  // rank 2 at 100
-  UserDefaultManager::setLastFoodNumAndDate(0);
-  GameLayer* home = runHome();
-  const int mp = status->getMp();
-  engine::RefPtr<FoodModel> food = FoodManager::getInstance()->getObjectWithId(3);  // +30
-  home->increaseWeight(food);
-  EXPECT_EQ(status->getLevel(), 2);
-  EXPECT_EQ(status->getMp(), mp + 20) << "the first visit of rank 2 pays its MP";
-  EXPECT_EQ(home->stageBg->getTexture()->getName(), "home_bg_2-hd.png");
-  step();
-  EXPECT_EQ(home->tolpi->getTolpiSprite()->getDisplayFrame(),
-            engine::SpriteFrameCache::instance().spriteFrameByName("tolpi_2_1-hd.png"));
-  EXPECT_EQ(home->statusLayer->getRankLabel()->getString(), "こトルピ");
-  EXPECT_EQ(home->statusLayer->getMpLabel()->getString(), std::to_string(status->getMp()) + "pt");
-  bool mpLabel = false;
-  for (const auto& child : home->getChildren()) {
-    auto* label = dynamic_cast<engine::LabelTTF*>(child.get());
-    if (label && label->getString() == "MP +20") mpLabel = true;
-  }
-  EXPECT_TRUE(mpLabel);
 }
 
 TEST_F(HomeScreen, APendingBonusIsFedOnceTheScreenHasEntered) {
