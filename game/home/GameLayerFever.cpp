@@ -73,6 +73,8 @@ void GameLayer::initFeverTurtle() {
 // ---- the turtle ------------------------------------------------------------------------------
 
 void GameLayer::feverCheck(float) {
+  // A turtle on its way swims on; drawing another would jump it back to the right edge.
+  if (turtle && turtle->getBatchNode() && turtle->getBatchNode()->isVisible()) return;
   if (engine::Clock::get().now() - UserDefaultManager::getLastFeverDate() <= kFeverQuietSeconds) return;
   if (engine::Random::get().next() % kTurtleDrawModulo <= kTurtleDrawHighest) showFeverObject();
 }
