@@ -80,10 +80,12 @@ TEST_F(EventSuccess, SpentTwinklesAreRemovedSoTheirCountStaysBounded) {
 }
 
 TEST_F(EventSuccess, TheWelcomeBackFeedsTheBonusWhileTolpiBouncesThenResumes) {
-  savedGame(true, 2, 2);
+  // Rank 6 of the fixtures (10000 to 50000): the fed reward ends no rank (which would start an
+  // evolution and hold the celebration).
+  savedGame(true, 6, 2);
   twoDeathsDiscovered();
   TolpiManager* status = TolpiManager::getInstance();
-  status->setWeight(1000);
+  status->setWeight(10000);
   status->saveWeight();
   run(EventSuccessLayer::sceneWithEvent(adventure(1000, 50)));
   running<EventSuccessLayer>()->closeBtn();
@@ -93,7 +95,7 @@ TEST_F(EventSuccess, TheWelcomeBackFeedsTheBonusWhileTolpiBouncesThenResumes) {
   EXPECT_EQ(home->eventRewardWeight, 1250);
   EXPECT_EQ(home->eventRewardMP, 50);
   EXPECT_FALSE(home->isEventSuccessAnimating);
-  EXPECT_EQ(status->getWeight(), 1000) << "the bar waits for the celebration";
+  EXPECT_EQ(status->getWeight(), 10000) << "the bar waits for the celebration";
 
   seconds(0.5);
   EXPECT_TRUE(home->isEventSuccessAnimating);
@@ -109,8 +111,8 @@ TEST_F(EventSuccess, TheWelcomeBackFeedsTheBonusWhileTolpiBouncesThenResumes) {
   EXPECT_TRUE(home->isTolpiTouchable);
   EXPECT_FALSE(home->getTolpi()->isScheduled(&TolpiObject::bounceTolpiNoBlock));
   // The bar feeds whole steps of 1250 / 200 = 6: the last one may pass the total by up to 5.
-  EXPECT_GE(status->getWeight(), 1000 + 1250);
-  EXPECT_LT(status->getWeight(), 1000 + 1250 + 6);
+  EXPECT_GE(status->getWeight(), 10000 + 1250);
+  EXPECT_LT(status->getWeight(), 10000 + 1250 + 6);
   EXPECT_EQ(savedInt(savedFile("game_data"), "bonus_num"), 0);
   EXPECT_EQ(savedInt(savedFile("game_data"), "current_weight"), status->getWeight());
 }
