@@ -10,7 +10,7 @@ PACKAGES=(
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libcurl4-openssl-dev libpugixml-dev nlohmann-json3-dev
   # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool
+  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-utils
   # asset pipeline: drawing, fonts, sound
   python3 python3-pil python3-numpy sox libsox-fmt-mp3 lame
   fonts-dotgothic16 fonts-ipaexfont-gothic

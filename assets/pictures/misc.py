@@ -2,7 +2,7 @@
 falling-star particle texture."""
 import math
 
-from artlib import P, Pic, button_pair, darker, lighter, panel, rgba, title_plate
+from artlib import P, Pic, button_pair, darker, lighter, panel, rgba, scaled, title_plate
 from shapes import food, tolpi
 from sheets import turtle
 
@@ -133,7 +133,23 @@ def switch(on, pressed, w=120, h=60):
     return p
 
 
+# The application icon: the window's, and the desktop's in the hicolor theme's sizes.
+ICON_SIZES = (16, 24, 32, 48, 64, 128, 256, 512)
+
+
+def app_icon(s=512):
+    p = Pic(s, s)
+    m = s * 0.04
+    p.rrect((m, m, s - m, s - m), s * 0.2, rgba((60, 170, 230)), rgba(P["white"]), s * 0.03)
+    p.vgradient((m * 2, s * 0.62, s - m * 2, s - m * 2.5), (240, 220, 170, 0), (240, 220, 170, 255))
+    p.paste_center(tolpi(1, 1, s * 0.78, s * 0.66), s / 2, s * 0.48)
+    return p
+
+
 def build(ctx):
+    icon = app_icon()
+    for size in ICON_SIZES:
+        ctx.save(f"icons/tolpi_{size}.png", icon if size == 512 else scaled(icon, size, size))
     for key, (title, body, art) in TUTORIALS.items():
         ctx.save(f"popover_bg_tutorial_{key}-hd.png", tutorial(title, body, art))
     for n in range(1, 6):

@@ -1,6 +1,7 @@
 #include "desktop/runner.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 
 #include "app/AppEntry.h"
 #include "desktop/desktop_host.h"
+#include "desktop/folder_lock.h"
 #include "desktop/frame_pacer.h"
 #include "desktop/letterbox.h"
 #include "desktop/library_output.h"
@@ -44,6 +46,7 @@ using engine::LogLevel;
 
 constexpr double kStandardGravity = 9.80665;  // m/s^2 per g
 constexpr int kMouseTouchId = 0;
+constexpr const char* kWindowIcon = "icons/tolpi_128.png";  // in the asset folder
 constexpr int kFirstFingerId = 1;
 
 /// Advances one second per 60 steps from a fixed start; script clock jumps move it.
@@ -133,6 +136,10 @@ class Runner : public ScriptTarget {
   void handleWindowEvent(const SDL_WindowEvent& e);
   void enterBackground();
   void enterForeground();
+  /// Full screen on the window's display (the picture scaled and letterboxed) and back.
+  void toggleFullscreen();
+  /// The window's icon from the asset folder; without it the window keeps the desktop's default.
+  void setWindowIcon();
   /// SDL lost the drawing surface's contents: a new renderer when the device was reset, then the
   /// game's renderer entry again (its reload branch).
   void surfaceReset(bool device, bool& quit);
@@ -141,6 +148,7 @@ class Runner : public ScriptTarget {
   int fingerId(SDL_FingerID finger, bool create);
 
   Options opt_;
+  FolderLock folderLock_;  // the data folder, held for the whole run (destroyed last)
   engine::Application::Factory surfaceEntry_;
   std::unique_ptr<ScriptPlayer> script_;
   SimulatedClock* simClock_ = nullptr;
@@ -154,6 +162,7 @@ class Runner : public ScriptTarget {
   std::vector<Photo> photos_;
   bool photoFailed_ = false;
   bool background_ = false;
+  bool exposed_ = false;  // the window must be drawn again even in the background
   bool mouseDown_ = false;
   bool shakeKeyHeld_ = false;
   int vsyncMisses_ = 0;
@@ -183,6 +192,24 @@ int Runner::prepare() {
   if (!files.setWritablePath(opt_.dataDir)) {
     complain("cannot create the data folder '" + opt_.dataDir + "' (" + std::strerror(errno) + ")");
     return kExitFailure;
+  }
+  std::string holder;
+  switch (folderLock_.acquire(opt_.dataDir, &holder)) {
+    case FolderLock::Outcome::Locked:
+      break;
+    case FolderLock::Outcome::Busy: {
+      const std::string message = "Tolpi is already running on the data folder '" + opt_.dataDir + "' (" +
+                                  holder + "); only one copy can play a saved game at a time.";
+      complain(message);
+      // Started from a menu there is no terminal to read: say it in a box too.
+      if (!opt_.headless) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Tolpi", message.c_str(), nullptr);
+      return kExitFailure;
+    }
+    case FolderLock::Outcome::Failed:
+      // A folder that cannot hold the lock file cannot hold the saved game either; the saves
+      // report their own failures, so play goes on.
+      engine::logf(LogLevel::Warn, "desktop", "the data folder is not locked: %s", holder.c_str());
+      break;
   }
   if (opt_.seed) engine::Random::install(std::make_unique<engine::SeededRandom>(*opt_.seed));
   // Headless runs do not wait for real time, so their clock follows simulated time too.
@@ -227,6 +254,7 @@ bool Runner::openWindow() {
     return false;
   }
   SDL_SetWindowMinimumSize(window_, 90, 160);
+  setWindowIcon();
   renderer_ = engine::Renderer::createForWindow(engine::nativeWindow(window_), true);
   if (!renderer_) {
     complain("cannot make a renderer for the window");
@@ -451,7 +479,9 @@ int Runner::loopWindow() {
     afterSteps();
     const bool done = opt_.frames && steps_ >= *opt_.frames;
     presented = false;
-    if (!background_ || done || !photos_.empty()) {
+    // In the background only a window uncovered (or resized) again is drawn, with the last picture.
+    if (!background_ || done || !photos_.empty() || exposed_) {
+      exposed_ = false;
       // Skip frames that would look exactly like the one on screen. Input, window changes,
       // transitions, drawing into render targets, pictures and a once-a-second refresh always draw.
       signature_.begin();
@@ -630,6 +660,13 @@ void Runner::handleEvent(const SDL_Event& e, bool& quit) {
         case SDLK_b:
           key("brightness");
           break;
+        case SDLK_F11:
+          toggleFullscreen();
+          break;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+          if (e.key.keysym.mod & KMOD_ALT) toggleFullscreen();
+          break;
         default:
           break;
       }
@@ -655,6 +692,10 @@ void Runner::handleWindowEvent(const SDL_WindowEvent& e) {
     // player hides is minimised too.
     case SDL_WINDOWEVENT_MINIMIZED:
       enterBackground();
+      break;
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      exposed_ = true;
       break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
       // A message box takes the focus while it is up; that is not the player leaving.
@@ -683,6 +724,27 @@ void Runner::enterBackground() {
   shakeKeyHeld_ = false;
   engine::logMessage(LogLevel::Info, "desktop", "to the background");
   if (auto* app = engine::Application::getInstance()) app->applicationDidEnterBackground();
+}
+
+void Runner::toggleFullscreen() {
+  const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN;
+  if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+    engine::logf(LogLevel::Warn, "desktop", "cannot switch full screen: %s", SDL_GetError());
+    return;
+  }
+  engine::logf(LogLevel::Info, "desktop", "full screen %s", full ? "off" : "on");
+  exposed_ = true;
+}
+
+void Runner::setWindowIcon() {
+  const std::string path = opt_.assetsDir + "/" + kWindowIcon;
+  SDL_Surface* icon = IMG_Load(path.c_str());
+  if (!icon) {
+    engine::logf(LogLevel::Warn, "desktop", "no window icon: %s", IMG_GetError());
+    return;
+  }
+  SDL_SetWindowIcon(window_, icon);
+  SDL_FreeSurface(icon);
 }
 
 void Runner::enterForeground() {
