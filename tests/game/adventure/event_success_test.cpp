@@ -2,9 +2,11 @@
 // (so leaving early or being killed keeps them), the twinkles removed once spent, and the home
 // screen's celebration that feeds the bonus while the creature bounces, ends when the feeding
 // completes, and ends at once when there is nothing to feed.
+#include <map>
 #include <string>
 
 #include "adventure/EventSuccessLayer.h"
+#include "engine/notification_center.h"
 #include "game/adventure/AdventureFixture.h"
 #include "home/GameLayer.h"
 #include "master/DeathBonusList.h"
@@ -128,6 +130,51 @@ TEST_F(EventSuccess, AWelcomeBackWithNothingToFeedEndsAtOnce) {
   EXPECT_FALSE(home->isGamePaused());
   EXPECT_TRUE(home->isTolpiTouchable);
   EXPECT_FALSE(home->getTolpi()->isScheduled(&TolpiObject::bounceTolpiNoBlock));
+}
+
+TEST_F(EventSuccess, AnEvolutionDuringTheFeedingStopsTheBouncingAndItStartsAgainAfter) {
+  savedGame(true, 2, 2);  // the fixture's rank 2 ends at 500, rank 3 at 1000
+  twoDeathsDiscovered();
+  UserDefaultManager::didFinishedTutorialRankup();
+  TolpiManager* status = TolpiManager::getInstance();
+  status->setWeight(400);
+  status->saveWeight();
+  run(EventSuccessLayer::sceneWithEvent(adventure(400, 50)));  // 500 to feed: one rank end
+  running<EventSuccessLayer>()->closeBtn();
+  seconds(1.7);
+  GameLayer* home = running<GameLayer>();
+  ASSERT_NE(home, nullptr);
+  ASSERT_TRUE(home->isEventSuccessAnimating);
+  for (int i = 0; i < 120 && !home->isLevelUpCutIn; ++i) step();
+  ASSERT_TRUE(home->isLevelUpCutIn) << "the fed weight crossed the rank's end";
+  EXPECT_FALSE(home->getTolpi()->isScheduled(&TolpiObject::bounceTolpiNoBlock));
+  EXPECT_TRUE(home->isEventSuccessAnimating);
+
+  // Through the cut-in, the creature's flash, and the tap that resumes.
+  const engine::Vec2 aside(600, 150);
+  for (int i = 0; i < 20 && home->isLevelUpCutIn; ++i) {
+    tap(aside);
+    seconds(0.3);
+  }
+  ASSERT_FALSE(home->isLevelUpCutIn);
+  seconds(4.5);
+  ASSERT_TRUE(home->isLevelUpAnimDone);
+  tap(aside);
+  step();
+  EXPECT_EQ(status->getLevel(), 3);
+  EXPECT_TRUE(home->isEventSuccessAnimating);
+  EXPECT_TRUE(home->getTolpi()->isScheduled(&TolpiObject::bounceTolpiNoBlock)) << "bouncing again";
+  // Any offer shown after the evolution is declined; the feeding goes on to its end.
+  for (int tag : {8, 9}) {
+    engine::NotificationCenter::instance().post(
+        "NotifAlertCallback", std::map<std::string, std::string>{{"tag", std::to_string(tag)}, {"index", "0"}});
+  }
+  seconds(6.0);
+  EXPECT_FALSE(home->isEventSuccessAnimating);
+  EXPECT_FALSE(home->getTolpi()->isScheduled(&TolpiObject::bounceTolpiNoBlock));
+  EXPECT_GE(status->getWeight(), 400 + 500);
+  EXPECT_EQ(status->getLevel(), 3);
+  EXPECT_EQ(savedInt(savedFile("game_data"), "bonus_num"), 0);
 }
 
 }  // namespace
