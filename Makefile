@@ -31,7 +31,8 @@ test-asan: bootstrap
 	@ctest --test-dir build-asan --output-on-failure -j $(JOBS)
 
 # The kill -9 storm of the suite, long: STORM_KILLS runs of the real game killed at random
-# moments (about 0.4 s each), then every saved file must read and the game must start.
+# moments (a second at most each) on the first start, the home screen, a death and an
+# adventure; then every saved file must read and the game must start.
 STORM_KILLS ?= 1000
 storm: build
 	@TOLPI_STORM_KILLS=$(STORM_KILLS) $(BUILD)/tests/test_e2e --gtest_filter='KillStorm.*'

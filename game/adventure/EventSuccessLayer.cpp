@@ -15,6 +15,7 @@
 #include "master/DeathBonusList.h"
 #include "rules/RandUtil.h"
 #include "rules/TolpiManager.h"
+#include "save/GameValues.h"
 #include "sound/SoundManager.h"
 #include "ui/Layout.h"
 
@@ -131,15 +132,15 @@ bool EventSuccessLayer::initWithEvent(EventModel* event) {
 
 int EventSuccessLayer::rewardWeightOf(EventModel* event) {
   const float bonus = DeathBonusList::sharedInstance()->getBonus();
-  return static_cast<int>(static_cast<float>(event->getRewardWeight()) * bonus);
+  return GameValues::weightGain(event->getRewardWeight(), bonus);
 }
 
 void EventSuccessLayer::setReward(EventModel* event) {
   if (rewarded_ || !event) return;
   rewarded_ = true;
   TolpiManager* status = TolpiManager::getInstance();
-  status->setBounusWeight(status->getBounusWeight() + rewardWeightOf(event));
-  status->setMp(status->getMp() + event->getRewardMP());
+  status->setBounusWeight(GameValues::addWeight(status->getBounusWeight(), rewardWeightOf(event)));
+  status->setMp(GameValues::addMp(status->getMp(), event->getRewardMP()));
   status->saveMp();
   status->saveBonus();
   engine::logf(engine::LogLevel::Info, kTag, "adventure %d won: bonus weight %d, MP %d", event->getEventID(),

@@ -1,7 +1,9 @@
-// The real `tolpi` binary, headless with a script that plays the home screen (every tap and every
-// meal rewrites the saved game), killed with SIGKILL at random moments, some of them during the
-// first start on a fresh folder (the defaults being written, the story). Afterwards every saved
-// file must read, nothing may have been set aside as unreadable, and the game must start.
+// The real `tolpi` binary, headless with scripts, killed with SIGKILL at random moments inside
+// the screens that save: start-up on a fresh folder (the defaults written, the story, the first
+// tutorial), the home screen (every tap and meal rewrites the saved game), a death through the
+// result screen and the next generation, and an adventure through the success screen back home
+// (its rewards, then the bonus feeding). Afterwards every saved file must read, nothing may have
+// been set aside as unreadable, and the game must start on what each storm left.
 //
 // The suite runs a short storm; TOLPI_STORM_KILLS sets the number of kills for a long one
 // (`make storm`), TOLPI_STORM_SEED repeats a storm (the seed is printed on failure).
@@ -27,15 +29,15 @@
 namespace {
 
 namespace fs = std::filesystem;
+using nlohmann::json;
 
-// Kills in the short storm of the suite (a few seconds in all).
+// Kills in the short storm of the suite, shared out over the scenarios (a few seconds in all).
 constexpr int kSuiteKills = 12;
-// Every this many kills the data folder is removed, so the next run is a first start.
-constexpr int kFreshFolderEvery = 6;
-// A run is killed this long after it started, in milliseconds: from its first frames to well
-// into the home screen (a scripted minute takes a few hundred milliseconds here).
+// Every this many kills of the home scenario its folder is removed, so the next run is a first
+// start.
+constexpr int kFreshFolderEvery = 3;
+// The earliest kill after a start, in milliseconds: within the first frames.
 constexpr int kEarliestKillMs = 5;
-constexpr int kLatestKillMs = 700;
 
 const char* const kSavedGameFiles[] = {"game_data",         "tolpi_list_data",   "death_list_data",
                                        "food_skill_data",   "food_status_data",  "event_skill_data",
@@ -46,9 +48,19 @@ int envInt(const char* name, int fallback) {
   return v && *v ? std::atoi(v) : fallback;
 }
 
+bool has(const json& node, const std::string& field, const std::string& value) {
+  if (node.value(field, "") == value) return true;
+  if (node.contains("children")) {
+    for (const auto& c : node["children"]) {
+      if (has(c, field, value)) return true;
+    }
+  }
+  return false;
+}
+
 // The story skipped and the first tutorial closed (both harmless on a later start), then ten
 // minutes of strokes across the foods and taps on the sea.
-std::string playScript() {
+std::string homeScript() {
   std::ostringstream s;
   s << "4.8 tap 540 160\n8.0 tap 320 324\n";
   const int ys[] = {420, 500, 580, 660, 740, 820};
@@ -65,6 +77,38 @@ std::string playScript() {
   return s.str();
 }
 
+// A new player shaken to death: the sudden death, the result screen and its tutorial, new game,
+// the bonus popup, the story, the home screen of generation 2.
+std::string deathScript(const fs::path& reached) {
+  std::ostringstream s;
+  s << "4.8 tap 540 160\n8.0 tap 320 324\n9.0 shake 32\n44.5 tap 320 300\n"
+    << "45.5 tree " << reached.string() << "\n"
+    << "46.0 tap 320 324\n47.5 tap 480 283\n48.5 tap 320 332\n51.0 tap 540 160\n";
+  return s.str();
+}
+
+// From the home screen of a player who has reached rank 2: the adventure tab, "出発する", "GO!",
+// the cut-in's pages, the success screen (with the seed used it is one), "とじる", the bonus fed
+// on the home screen.
+std::string adventureScript(const fs::path& reached) {
+  std::ostringstream s;
+  s << "3 tap 92 171\n4.5 tap 320 461\n7.5 tap 440 268\n";
+  for (double t = 10; t <= 20; t += 1.5) s << t << " tap 320 500\n";
+  s << "22 tree " << reached.string() << "\n26 tap 320 331\n";
+  return s.str();
+}
+
+struct Scenario {
+  std::string name;
+  std::string script;
+  std::string seconds;
+  std::string seed;
+  std::string screen;  // the layer the measuring run must reach ("" for the home scenario)
+  fs::path reached;    // where the measuring run dumps its tree
+  fs::path templateDir;  // copied into the data folder before each run ("" = keep the folder)
+  int latestKillMs = 0;
+};
+
 class KillStorm : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -72,14 +116,59 @@ class KillStorm : public ::testing::Test {
     char tmpl[] = "/tmp/tolpi-storm-XXXXXX";
     ASSERT_NE(::mkdtemp(tmpl), nullptr);
     dir_ = tmpl;
-    std::ofstream(dir_ / "play.txt") << playScript();
   }
   void TearDown() override {
     if (!dir_.empty() && !std::getenv("TOLPI_KEEP_TMP")) fs::remove_all(dir_);
   }
-  std::vector<std::string> args(int seed, const std::string& seconds) const {
-    return {TOLPI_BINARY, "--headless", "--data-dir", (dir_ / "data").string(), "--seed", std::to_string(seed),
-            "--seconds", seconds, "--script", (dir_ / "play.txt").string()};
+  std::vector<std::string> args(const Scenario& s, const fs::path& data, const std::string& seconds) const {
+    return {TOLPI_BINARY, "--headless", "--data-dir", data.string(),           "--seed", s.seed,
+            "--seconds",  seconds,      "--script",   (dir_ / (s.name + ".txt")).string()};
+  }
+  // A folder where rank 2 has been reached and the adventure tutorial seen.
+  fs::path adventurer() {
+    const fs::path data = dir_ / "adventurer";
+    std::ofstream(dir_ / "first.txt") << "4.8 tap 540 160\n8.0 tap 320 324\n";
+    const int code = e2e::runProgram({TOLPI_BINARY, "--headless", "--data-dir", data.string(), "--seconds", "10",
+                                      "--script", (dir_ / "first.txt").string()},
+                                     {}, dir_ / "first-stderr.txt");
+    EXPECT_EQ(code, 0) << e2e::readAll(dir_ / "first-stderr.txt");
+    engine::ValueMap ranks = engine::readPlistDict((data / "tolpi_list_data").string());
+    ranks["tolpi_id_2"] = "1";
+    EXPECT_TRUE(engine::writePlistDict(ranks, (data / "tolpi_list_data").string()));
+    engine::ValueMap settings = engine::readPlistDict((data / "settings.plist").string());
+    settings["tutorial_event"] = true;
+    EXPECT_TRUE(engine::writePlistDict(settings, (data / "settings.plist").string()));
+    return data;
+  }
+  // Everything a storm may leave must read, and the game must start on it.
+  void expectPlayable(const fs::path& data, const std::string& label) {
+    SCOPED_TRACE(label);
+    const fs::path err = dir_ / "last-stderr.txt";
+    ASSERT_EQ(e2e::runProgram({TOLPI_BINARY, "--headless", "--data-dir", data.string(), "--seconds", "4"}, {}, err),
+              0)
+        << e2e::readAll(err);
+    const std::string last = e2e::readAll(err);
+    for (const char* bad : {"unreadable", "kept as", "lacked", "not written"}) {
+      EXPECT_EQ(last.find(bad), std::string::npos) << bad << " in:\n" << last;
+    }
+    for (const char* name : kSavedGameFiles) {
+      const engine::PlistResult r = engine::readPlistFile((data / name).string());
+      EXPECT_TRUE(r.ok && r.value.isDict() && !r.value.asDict().empty()) << name << ": " << r.error;
+    }
+    const engine::PlistResult settings = engine::readPlistFile((data / "settings.plist").string());
+    EXPECT_TRUE(settings.ok && settings.value.isDict()) << settings.error;
+    // Every analytics record is one whole JSON object on a line of its own (a folder killed
+    // before the home screen has none).
+    std::istringstream analytics(e2e::readAll(data / "analytics.jsonl"));
+    int records = 0;
+    for (std::string line; std::getline(analytics, line); ++records) {
+      EXPECT_TRUE(json::accept(line)) << "record " << records << ": " << line;
+    }
+    for (const auto& entry : fs::directory_iterator(data)) {
+      const std::string name = entry.path().filename().string();
+      EXPECT_EQ(name.find(".corrupt-"), std::string::npos) << name;
+      EXPECT_EQ(name.find(".unreadable-"), std::string::npos) << name;
+    }
   }
   fs::path dir_;
 };
@@ -91,15 +180,44 @@ TEST_F(KillStorm, EverySavedFileReadsAndTheGameStartsAfterRandomKills) {
   const unsigned seed = static_cast<unsigned>(envInt("TOLPI_STORM_SEED", static_cast<int>(std::random_device{}())));
   SCOPED_TRACE("TOLPI_STORM_SEED=" + std::to_string(seed));
   std::mt19937 random(seed);
-  std::uniform_int_distribution<int> delay(kEarliestKillMs, kLatestKillMs);
-  const fs::path data = dir_ / "data";
-  const fs::path stormErr = dir_ / "storm-stderr.txt";
 
+  std::vector<Scenario> scenarios = {
+      {"home", homeScript(), "600", "1", "", {}, {}, 700},
+      {"death", deathScript(dir_ / "death-reached.json"), "56", "5", "DeathLayer", dir_ / "death-reached.json", {}, 0},
+      {"adventure", adventureScript(dir_ / "adventure-reached.json"), "32", "1", "EventSuccessLayer",
+       dir_ / "adventure-reached.json", adventurer(), 0},
+  };
+  // Each scripted scenario once whole: it must reach its screen, and its length on this machine
+  // bounds the moments its kills fall on.
+  for (Scenario& s : scenarios) {
+    std::ofstream(dir_ / (s.name + ".txt")) << s.script;
+    if (s.screen.empty()) continue;
+    const fs::path data = dir_ / (s.name + "-whole");
+    if (!s.templateDir.empty()) fs::copy(s.templateDir, data, fs::copy_options::recursive);
+    const auto begin = std::chrono::steady_clock::now();
+    ASSERT_EQ(e2e::runProgram(args(s, data, s.seconds), {}, dir_ / "whole-stderr.txt"), 0)
+        << e2e::readAll(dir_ / "whole-stderr.txt");
+    s.latestKillMs = static_cast<int>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begin).count());
+    const json tree = json::parse(e2e::readAll(s.reached));
+    ASSERT_TRUE(has(tree, "type", s.screen)) << s.name << " did not reach " << s.screen;
+  }
+
+  const fs::path stormErr = dir_ / "storm-stderr.txt";
   int killedMidRun = 0;
   for (int k = 0; k < kills; ++k) {
-    if (k % kFreshFolderEvery == 0) fs::remove_all(data);
-    const pid_t pid = e2e::startProgram(args(k, "600"), stormErr);
+    const Scenario& s = scenarios[k % scenarios.size()];
+    const fs::path data = dir_ / (s.name + "-storm");
+    // The death and adventure scripts start from their own beginning; the home scenario goes on
+    // from what the last kill left, now and then from a first start.
+    const int round = k / static_cast<int>(scenarios.size());
+    if (!s.screen.empty() || round % kFreshFolderEvery == 0) {
+      fs::remove_all(data);
+      if (!s.templateDir.empty()) fs::copy(s.templateDir, data, fs::copy_options::recursive);
+    }
+    const pid_t pid = e2e::startProgram(args(s, data, s.seconds), stormErr);
     ASSERT_GT(pid, 0);
+    std::uniform_int_distribution<int> delay(kEarliestKillMs, std::max(kEarliestKillMs, s.latestKillMs));
     std::this_thread::sleep_for(std::chrono::milliseconds(delay(random)));
     ::kill(pid, SIGKILL);
     int status = 0;
@@ -107,40 +225,20 @@ TEST_F(KillStorm, EverySavedFileReadsAndTheGameStartsAfterRandomKills) {
     if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) {
       ++killedMidRun;
     } else {
-      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "run " << k << " failed on its own";
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << s.name << " run " << k << " failed on its own";
     }
+    // What this kill left must read before the next run may touch it.
+    for (const char* name : kSavedGameFiles) {
+      if (!fs::exists(data / name)) continue;  // killed before the defaults were written
+      const engine::PlistResult r = engine::readPlistFile((data / name).string());
+      EXPECT_TRUE(r.ok && r.value.isDict()) << s.name << " run " << k << ": " << name << ": " << r.error;
+    }
+    if (k >= kills - static_cast<int>(scenarios.size())) expectPlayable(data, s.name + " after its last kill");
   }
   EXPECT_GE(killedMidRun, kills / 2) << "the runs ended before they could be killed";
   // Whatever the storm said, no run may have found a file it could not read.
   const std::string storm = e2e::readAll(stormErr);
   for (const char* bad : {"unreadable", "kept as", "lacked"}) {
     EXPECT_EQ(storm.find(bad), std::string::npos) << bad << " in the storm's output";
-  }
-
-  // The game starts and plays on what the storm left.
-  const fs::path lastErr = dir_ / "last-stderr.txt";
-  ASSERT_EQ(e2e::runProgram(args(9999, "12"), {}, lastErr), 0) << e2e::readAll(lastErr);
-  const std::string last = e2e::readAll(lastErr);
-  for (const char* bad : {"unreadable", "kept as", "lacked", "not written"}) {
-    EXPECT_EQ(last.find(bad), std::string::npos) << bad << " in:\n" << last;
-  }
-
-  for (const char* name : kSavedGameFiles) {
-    const engine::PlistResult r = engine::readPlistFile((data / name).string());
-    EXPECT_TRUE(r.ok && r.value.isDict() && !r.value.asDict().empty()) << name << ": " << r.error;
-  }
-  const engine::PlistResult settings = engine::readPlistFile((data / "settings.plist").string());
-  EXPECT_TRUE(settings.ok && settings.value.isDict()) << settings.error;
-  // Every analytics record is one whole JSON object on a line of its own.
-  std::istringstream analytics(e2e::readAll(data / "analytics.jsonl"));
-  int records = 0;
-  for (std::string line; std::getline(analytics, line); ++records) {
-    EXPECT_TRUE(nlohmann::json::accept(line)) << "record " << records << ": " << line;
-  }
-  EXPECT_GE(records, 1);
-  for (const auto& entry : fs::directory_iterator(data)) {
-    const std::string name = entry.path().filename().string();
-    EXPECT_EQ(name.find(".corrupt-"), std::string::npos) << name;
-    EXPECT_EQ(name.find(".unreadable-"), std::string::npos) << name;
   }
 }
