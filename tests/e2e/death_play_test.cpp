@@ -32,15 +32,7 @@ constexpr const char* kRunSeconds = "56";
 // Kills spread evenly over the measured length of one whole run.
 constexpr int kKills = 8;
 
-bool has(const json& node, const std::string& field, const std::string& value) {
-  if (node.value(field, "") == value) return true;
-  if (node.contains("children")) {
-    for (const auto& c : node["children"]) {
-      if (has(c, field, value)) return true;
-    }
-  }
-  return false;
-}
+using e2e::treeHas;
 
 std::string firstLayerType(const json& scene) {
   if (!scene.contains("children") || scene["children"].empty()) return scene.value("type", "");
@@ -134,25 +126,25 @@ TEST_F(DeathPlay, ANewPlayerShakenToDeathReachesTheNextGeneration) {
 
   const json sudden = tree("sudden");
   EXPECT_EQ(firstLayerType(sudden), "GameLayer");
-  EXPECT_TRUE(has(sudden, "type", "DeathSuddenlyLayer"));
-  EXPECT_TRUE(has(sudden, "image", "img_deadend_6-hd.png")) << "the caption has stamped";
+  EXPECT_TRUE(treeHas(sudden, "type", "DeathSuddenlyLayer"));
+  EXPECT_TRUE(treeHas(sudden, "image", "img_deadend_6-hd.png")) << "the caption has stamped";
 
   const json result = tree("result");
   EXPECT_EQ(firstLayerType(result), "DeathLayer");
-  EXPECT_TRUE(has(result, "image", "title_dead_result_203-hd.png"));
-  EXPECT_TRUE(has(result, "image", "popover_bg_tutorial_dead-hd.png")) << "the first death explains itself";
-  EXPECT_FALSE(has(tree("result_open"), "image", "popover_bg_tutorial_dead-hd.png"));
+  EXPECT_TRUE(treeHas(result, "image", "title_dead_result_203-hd.png"));
+  EXPECT_TRUE(treeHas(result, "image", "popover_bg_tutorial_dead-hd.png")) << "the first death explains itself";
+  EXPECT_FALSE(treeHas(tree("result_open"), "image", "popover_bg_tutorial_dead-hd.png"));
 
   const json popup = tree("popup");
-  EXPECT_TRUE(has(popup, "type", "DeathBonusPopup"));
-  EXPECT_TRUE(has(popup, "text", "0%"));
-  EXPECT_TRUE(has(popup, "text", "100%")) << "shaking no longer kills";
-  EXPECT_TRUE(has(popup, "text", "ゆらされすぎて死亡"));
+  EXPECT_TRUE(treeHas(popup, "type", "DeathBonusPopup"));
+  EXPECT_TRUE(treeHas(popup, "text", "0%"));
+  EXPECT_TRUE(treeHas(popup, "text", "100%")) << "shaking no longer kills";
+  EXPECT_TRUE(treeHas(popup, "text", "ゆらされすぎて死亡"));
 
   EXPECT_EQ(firstLayerType(tree("story")), "StoryLayer");
   const json home = tree("home");
   EXPECT_EQ(firstLayerType(home), "GameLayer");
-  EXPECT_FALSE(has(home, "type", "TutorialModal")) << "no first-launch tutorial the second time";
+  EXPECT_FALSE(treeHas(home, "type", "TutorialModal")) << "no first-launch tutorial the second time";
 
   const Saved saved = readSaved(data);
   EXPECT_TRUE(saved.readable);

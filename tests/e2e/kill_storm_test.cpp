@@ -48,15 +48,7 @@ int envInt(const char* name, int fallback) {
   return v && *v ? std::atoi(v) : fallback;
 }
 
-bool has(const json& node, const std::string& field, const std::string& value) {
-  if (node.value(field, "") == value) return true;
-  if (node.contains("children")) {
-    for (const auto& c : node["children"]) {
-      if (has(c, field, value)) return true;
-    }
-  }
-  return false;
-}
+using e2e::treeHas;
 
 // The story skipped and the first tutorial closed (both harmless on a later start), then ten
 // minutes of strokes across the foods and taps on the sea.
@@ -200,7 +192,7 @@ TEST_F(KillStorm, EverySavedFileReadsAndTheGameStartsAfterRandomKills) {
     s.latestKillMs = static_cast<int>(
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begin).count());
     const json tree = json::parse(e2e::readAll(s.reached));
-    ASSERT_TRUE(has(tree, "type", s.screen)) << s.name << " did not reach " << s.screen;
+    ASSERT_TRUE(treeHas(tree, "type", s.screen)) << s.name << " did not reach " << s.screen;
   }
 
   const fs::path stormErr = dir_ / "storm-stderr.txt";

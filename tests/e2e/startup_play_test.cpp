@@ -67,18 +67,10 @@ std::string firstLayerType(const json& scene) {
   return scene["children"][0].value("type", "");
 }
 
-bool has(const json& node, const std::string& field, const std::string& value) {
-  if (node.value(field, "") == value) return true;
-  if (node.contains("children")) {
-    for (const auto& c : node["children"]) {
-      if (has(c, field, value)) return true;
-    }
-  }
-  return false;
-}
+using e2e::treeHas;
 
 // The first tutorial is showing (its picture is in the tree; a closed popup leaves no picture).
-bool tutorialShown(const json& tree) { return has(tree, "image", "popover_bg_tutorial_start-hd.png"); }
+bool tutorialShown(const json& tree) { return treeHas(tree, "image", "popover_bg_tutorial_start-hd.png"); }
 
 TEST_F(StartupPlay, NewPlayerMeetsSplashStoryAndHomeAndFeedsTolpi) {
   std::ostringstream script;
@@ -123,7 +115,7 @@ TEST_F(StartupPlay, NewPlayerMeetsSplashStoryAndHomeAndFeedsTolpi) {
   const json home = json::parse(readAll(dir_ / "home.json"));
   EXPECT_EQ(firstLayerType(home), "GameLayer");
   EXPECT_FALSE(tutorialShown(home));
-  EXPECT_FALSE(has(home, "type", "StoryLayer"));
+  EXPECT_FALSE(treeHas(home, "type", "StoryLayer"));
 
   // The picture is the home screen: its stage background shows outside the band foods swim in.
   SDL_Surface* shot = IMG_Load((dir_ / "home.png").c_str());

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -75,6 +76,17 @@ inline pid_t startProgram(std::vector<std::string> argv, const std::filesystem::
   if (posix_spawn(&pid, argv[0].c_str(), &actions, nullptr, cargv.data(), environ) != 0) pid = -1;
   posix_spawn_file_actions_destroy(&actions);
   return pid;
+}
+
+/// True when `node` of a dumped tree, or a node below it, has `field` equal to `value`.
+inline bool treeHas(const nlohmann::json& node, const std::string& field, const std::string& value) {
+  if (node.value(field, "") == value) return true;
+  if (node.contains("children")) {
+    for (const auto& c : node["children"]) {
+      if (treeHas(c, field, value)) return true;
+    }
+  }
+  return false;
 }
 
 struct Rgb {
