@@ -19,6 +19,12 @@ float clamped(float v) {
 
 int mixerVolume(float v) { return static_cast<int>(std::lround(v * MIX_MAX_VOLUME)); }
 
+// The opaque handles of audio.h are SDL_mixer's own objects.
+Mix_Music* music(MusicHandle* m) { return reinterpret_cast<Mix_Music*>(m); }
+Mix_Chunk* sound(SoundHandle* s) { return reinterpret_cast<Mix_Chunk*>(s); }
+MusicHandle* handle(Mix_Music* m) { return reinterpret_cast<MusicHandle*>(m); }
+SoundHandle* handle(Mix_Chunk* s) { return reinterpret_cast<SoundHandle*>(s); }
+
 }  // namespace
 
 Audio& Audio::instance() {
@@ -58,8 +64,8 @@ void Audio::shutdown() {
   if (device_) {
     Mix_HaltMusic();
     Mix_HaltChannel(-1);
-    if (loadedMusic_) Mix_FreeMusic(static_cast<Mix_Music*>(loadedMusic_));
-    for (auto& [name, chunk] : chunks_) Mix_FreeChunk(static_cast<Mix_Chunk*>(chunk));
+    if (loadedMusic_) Mix_FreeMusic(music(loadedMusic_));
+    for (auto& [name, chunk] : chunks_) Mix_FreeChunk(sound(chunk));
     Mix_CloseAudio();
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -97,8 +103,8 @@ bool Audio::playMusic(const std::string& name, bool loop) {
   if (device_) {
     if (!loadedMusic_ || loadedMusicName_ != name) {
       Mix_HaltMusic();
-      if (loadedMusic_) Mix_FreeMusic(static_cast<Mix_Music*>(loadedMusic_));
-      loadedMusic_ = Mix_LoadMUS(path.c_str());
+      if (loadedMusic_) Mix_FreeMusic(music(loadedMusic_));
+      loadedMusic_ = handle(Mix_LoadMUS(path.c_str()));
       loadedMusicName_ = loadedMusic_ ? name : std::string();
       if (!loadedMusic_) {
         warnOnce(name, "cannot load music " + name + ": " + Mix_GetError());
@@ -107,7 +113,7 @@ bool Audio::playMusic(const std::string& name, bool loop) {
       }
     }
     Mix_VolumeMusic(mixerVolume(musicVolume_));
-    if (Mix_PlayMusic(static_cast<Mix_Music*>(loadedMusic_), loop ? -1 : 1) != 0) {
+    if (Mix_PlayMusic(music(loadedMusic_), loop ? -1 : 1) != 0) {
       warnOnce(name, "cannot play music " + name + ": " + Mix_GetError());
       musicName_.clear();
       return false;
@@ -149,7 +155,7 @@ bool Audio::isMusicPlaying() const {
   return device_ ? Mix_PlayingMusic() != 0 : headlessPlaying_;
 }
 
-void* Audio::chunkFor(const std::string& name, const std::string& path) {
+SoundHandle* Audio::chunkFor(const std::string& name, const std::string& path) {
   auto it = chunks_.find(name);
   if (it != chunks_.end()) return it->second;
   Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
@@ -157,8 +163,8 @@ void* Audio::chunkFor(const std::string& name, const std::string& path) {
     warnOnce(name, "cannot load effect " + name + ": " + Mix_GetError());
     return nullptr;
   }
-  chunks_.emplace(name, chunk);
-  return chunk;
+  chunks_.emplace(name, handle(chunk));
+  return handle(chunk);
 }
 
 bool Audio::preloadEffect(const std::string& name) {
@@ -169,7 +175,7 @@ bool Audio::preloadEffect(const std::string& name) {
 }
 
 bool Audio::playEffect(const std::string& name) {
-  void* chunk = nullptr;
+  SoundHandle* chunk = nullptr;
   if (device_) {
     auto it = chunks_.find(name);
     if (it != chunks_.end()) chunk = it->second;
@@ -183,7 +189,7 @@ bool Audio::playEffect(const std::string& name) {
     }
   }
   // No free channel is not an error worth a log line: the effect is simply dropped.
-  if (device_ && Mix_PlayChannel(-1, static_cast<Mix_Chunk*>(chunk), 0) < 0) return false;
+  if (device_ && Mix_PlayChannel(-1, sound(chunk), 0) < 0) return false;
   lastEffect_ = name;
   ++effectsPlayed_;
   return true;

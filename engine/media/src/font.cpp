@@ -70,7 +70,7 @@ std::string FontRegistry::resolve(const std::string& name) {
   return fallback;
 }
 
-_TTF_Font* FontRegistry::font(const std::string& name, int pixelSize) {
+FontHandle* FontRegistry::font(const std::string& name, int pixelSize) {
   if (pixelSize < 1) pixelSize = 1;
   media::ensureLibraries();
   std::string path = resolve(name);
@@ -80,13 +80,13 @@ _TTF_Font* FontRegistry::font(const std::string& name, int pixelSize) {
   if (it != open_.end()) return it->second;
   TTF_Font* f = TTF_OpenFont(path.c_str(), pixelSize);
   if (!f) logf(LogLevel::Warn, "font", "cannot open %s: %s", path.c_str(), TTF_GetError());
-  open_[key] = f;
-  return f;
+  open_[key] = media::handle(f);
+  return media::handle(f);
 }
 
 void FontRegistry::reset() {
   for (auto& [key, f] : open_) {
-    if (f) TTF_CloseFont(f);
+    if (f) TTF_CloseFont(media::sdl(f));
   }
   open_.clear();
   aliases_.clear();

@@ -164,7 +164,8 @@ void LabelTTF::rasterise() {
   if (!ready_) return;
   ++rasterCount_;
   ++gTotalRasters;
-  TTF_Font* font = FontRegistry::instance().font(fontName_, static_cast<int>(std::lround(fontSize_)));
+  TTF_Font* font =
+      media::sdl(FontRegistry::instance().font(fontName_, static_cast<int>(std::lround(fontSize_))));
   std::vector<std::string> lines;
   if (font) {
     std::size_t start = 0;

@@ -26,6 +26,8 @@ inline SDL_Window* sdl(NativeWindow* w) { return reinterpret_cast<SDL_Window*>(w
 inline SDL_Texture* sdl(GpuTexture* t) { return reinterpret_cast<SDL_Texture*>(t); }
 inline SDL_Surface* sdl(PixelBuffer* p) { return reinterpret_cast<SDL_Surface*>(p); }
 inline const SDL_Surface* sdl(const PixelBuffer* p) { return reinterpret_cast<const SDL_Surface*>(p); }
+inline TTF_Font* sdl(FontHandle* f) { return reinterpret_cast<TTF_Font*>(f); }
+inline FontHandle* handle(TTF_Font* f) { return reinterpret_cast<FontHandle*>(f); }
 inline GpuTexture* handle(SDL_Texture* t) { return reinterpret_cast<GpuTexture*>(t); }
 inline PixelBuffer* handle(SDL_Surface* s) { return reinterpret_cast<PixelBuffer*>(s); }
 /// The SDL renderer behind `r`.

@@ -7,6 +7,8 @@
 #include <set>
 #include <string>
 
+#include "engine/backend_handles.h"
+
 namespace engine {
 
 class Audio {
@@ -59,7 +61,7 @@ class Audio {
   Audio() = default;
   ~Audio();
   std::string locate(const std::string& name);
-  void* chunkFor(const std::string& name, const std::string& path);
+  SoundHandle* chunkFor(const std::string& name, const std::string& path);
   void warnOnce(const std::string& name, const std::string& why);
 
   bool device_ = false;
@@ -69,8 +71,8 @@ class Audio {
   float musicVolume_ = 1.0f;
   float effectsVolume_ = 1.0f;
   std::string loadedMusicName_;
-  void* loadedMusic_ = nullptr;          // Mix_Music*
-  std::map<std::string, void*> chunks_;  // Mix_Chunk* by asset name
+  MusicHandle* loadedMusic_ = nullptr;
+  std::map<std::string, SoundHandle*> chunks_;  // by asset name
   std::set<std::string> warned_;
   std::string lastEffect_;
   std::size_t effectsPlayed_ = 0;

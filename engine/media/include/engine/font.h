@@ -9,7 +9,7 @@
 #include <map>
 #include <string>
 
-struct _TTF_Font;
+#include "engine/backend_handles.h"
 
 namespace engine {
 
@@ -23,14 +23,14 @@ class FontRegistry {
   /// The font file for a name ("" when nothing, not even a default, can be found).
   std::string resolve(const std::string& name);
   /// Backend: the opened font for a name and pixel size (cached; null when none can be opened).
-  _TTF_Font* font(const std::string& name, int pixelSize);
+  FontHandle* font(const std::string& name, int pixelSize);
   /// Closes every open font and forgets the aliases (tests, shutdown).
   void reset();
 
  private:
   bool triedDefaultFile_ = false;
   std::map<std::string, std::string> aliases_;
-  std::map<std::string, _TTF_Font*> open_;
+  std::map<std::string, FontHandle*> open_;
   std::map<std::string, bool> warned_;
 };
 
