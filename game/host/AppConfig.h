@@ -5,7 +5,7 @@
 //   game_services/achievements/ACHIEVEMENT_DEATH_50_COUNT   (and _DEATH_99PER, _DEATH_200MG,
 //                                                             _FEVER_100, _TAP_3000)
 //   game_services/leaderboard      the leaderboard of heaviest weights
-//   static_host                    "https://host.example" (the share-text and ad documents, pages)
+//   static_host                    "https://host.example" (the share-text and ad documents)
 //   links/web_page, links/store, links/twitter, links/community
 // Other subsystems may read further keys of their own with text().
 #include <nlohmann/json.hpp>
