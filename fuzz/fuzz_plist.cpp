@@ -18,15 +18,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)quiet;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   engine::PlistResult first = engine::parsePlist(text, "fuzz");
-  if (!first.ok) {
+  if (!first.ok()) {
     if (first.error.empty() || !first.value.isNull()) std::abort();
     return 0;
   }
   const std::string written = engine::writePlistString(first.value);
   engine::PlistResult second = engine::parsePlist(written, "rewritten");
-  if (!second.ok) std::abort();
+  if (!second.ok()) std::abort();
   const std::string rewritten = engine::writePlistString(second.value);
   engine::PlistResult third = engine::parsePlist(rewritten, "rewritten twice");
-  if (!third.ok || engine::writePlistString(third.value) != rewritten) std::abort();
+  if (!third.ok() || engine::writePlistString(third.value) != rewritten) std::abort();
   return 0;
 }

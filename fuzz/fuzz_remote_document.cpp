@@ -56,23 +56,23 @@ void setUp() {
   std::filesystem::remove_all(dir, ec);
 }
 
-void checkDocument(const std::string& body, const RemoteDocument& doc) {
-  if (!doc.ok) {
+void checkDocument(const std::string& body, const RemoteDocumentResult& doc) {
+  if (!doc.ok()) {
     if (doc.error.empty() || !doc.value.is_null()) std::abort();
     return;
   }
-  if (!doc.error.empty() || !doc.value.is_object()) std::abort();
+  if (!doc.value.is_object()) std::abort();
   if (body.size() > RemoteDocument::kMaxBytes) std::abort();
   if (RemoteDocument::nestingDepth(body, RemoteDocument::kMaxDepth) > RemoteDocument::kMaxDepth) std::abort();
 }
 
-void checkShareTexts(const RemoteDocument& doc, const Texts& before) {
+void checkShareTexts(const RemoteDocumentResult& doc, const Texts& before) {
   const Texts after = shareTexts();
   for (int i = 0; i < 5; ++i) {
     if (ShareTextFormat::placeholderCount(after.t[i]) != kPlaceholders[i]) std::abort();
   }
   // A document whose five texts are all acceptable is taken whole.
-  bool acceptable = doc.ok;
+  bool acceptable = doc.ok();
   for (int i = 0; acceptable && i < 5; ++i) {
     auto it = doc.value.find(kShareKeys[i]);
     acceptable = it != doc.value.end() && it->is_string() &&
@@ -85,7 +85,7 @@ void checkShareTexts(const RemoteDocument& doc, const Texts& before) {
   }
   if (after == before) return;
   // Changed: then all five come from the document.
-  if (!doc.ok) std::abort();
+  if (!doc.ok()) std::abort();
   for (int i = 0; i < 5; ++i) {
     auto it = doc.value.find(kShareKeys[i]);
     if (it == doc.value.end() || !it->is_string() || it->get<std::string>() != after.t[i]) std::abort();
@@ -96,7 +96,7 @@ void checkShareTexts(const RemoteDocument& doc, const Texts& before) {
   for (int i = 0; i < 5; ++i) ShareTextFormat::fill(after.t[i], args);
 }
 
-void checkWeights(const RemoteDocument& doc, const int (&before)[4]) {
+void checkWeights(const RemoteDocumentResult& doc, const int (&before)[4]) {
   const AdManager* m = AdManager::sharedInstance();
   const int after[4] = {m->getAp(), m->getGf(), m->getAid(), m->getPop()};
   const char* const keys[4] = {"ap", "gf", "aid", "pop"};
@@ -106,7 +106,7 @@ void checkWeights(const RemoteDocument& doc, const int (&before)[4]) {
     changed = changed || after[i] != before[i];
   }
   if (changed) {
-    if (!doc.ok) std::abort();
+    if (!doc.ok()) std::abort();
     for (int i = 0; i < 4; ++i) {
       auto it = doc.value.find(keys[i]);
       if (it == doc.value.end() || !it->is_number()) std::abort();
@@ -131,7 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)ready;
   const std::string body(reinterpret_cast<const char*>(data), size);
 
-  const RemoteDocument doc = RemoteDocument::parseObject(body);
+  const RemoteDocumentResult doc = RemoteDocument::parseObject(body, "fuzz");
   checkDocument(body, doc);
 
   engine::HttpResponse response;

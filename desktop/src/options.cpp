@@ -68,12 +68,10 @@ std::string defaultAssetsDir() {
 OptionsResult parseOptions(const std::vector<std::string>& args, const std::string& defaultDataDir,
                            const std::string& defaultAssets) {
   OptionsResult r;
-  Options& o = r.options;
+  Options& o = r.value;
   std::set<std::string> seen;
-  auto fail = [&r](std::string message) {
-    r.error = std::move(message);
-    return r;
-  };
+  auto fail = [](std::string message) { return OptionsResult::failure(std::move(message)); };
+  auto q = [](const std::string& text) { return engine::quoteText(text, '\''); };
   static const std::set<std::string> valued = {"--data-dir", "--assets",     "--frames",
                                                "--seconds",  "--seed",       "--start-time",
                                                "--script",   "--screenshot", "--dump-tree"};
@@ -97,9 +95,7 @@ OptionsResult parseOptions(const std::vector<std::string>& args, const std::stri
       continue;
     }
     if (!valued.count(name)) {
-      r.error =
-          name.rfind("-", 0) == 0 ? "unknown option '" + name + "'" : "unexpected argument '" + name + "'";
-      return r;
+      return fail(name.rfind("-", 0) == 0 ? "unknown option " + q(name) : "unexpected argument " + q(name));
     }
     if (!value) {
       if (i + 1 >= args.size()) return fail(name + " needs a value");
@@ -124,7 +120,7 @@ OptionsResult parseOptions(const std::vector<std::string>& args, const std::stri
       int64_t frames = 0;
       if (name == "--frames") {
         if (!toInteger(v, frames) || frames < 1 || frames > kMaxFrames) {
-          return fail("--frames '" + v + "' is not a whole number of steps from 1 to " +
+          return fail("--frames " + q(v) + " is not a whole number of steps from 1 to " +
                       std::to_string(kMaxFrames));
         }
       } else {
@@ -132,19 +128,19 @@ OptionsResult parseOptions(const std::vector<std::string>& args, const std::stri
         const double s = std::strtod(v.c_str(), &end);
         if (end != v.c_str() + v.size() || !std::isfinite(s) || s <= 0 ||
             s * 60 > static_cast<double>(kMaxFrames)) {
-          return fail("--seconds '" + v + "' is not a positive number of seconds (at most a year)");
+          return fail("--seconds " + q(v) + " is not a positive number of seconds (at most a year)");
         }
         frames = std::max<int64_t>(1, std::llround(s * 60));
       }
       o.frames = frames;
     } else if (name == "--seed") {
       uint32_t seed = 0;
-      if (!toInteger(v, seed)) return fail("--seed '" + v + "' is not a number from 0 to 4294967295");
+      if (!toInteger(v, seed)) return fail("--seed " + q(v) + " is not a number from 0 to 4294967295");
       o.seed = seed;
     } else if (name == "--start-time") {
       int64_t t = 0;
       if (!toInteger(v, t) || t < 0 || t > kMaxStartTime) {
-        return fail("--start-time '" + v + "' is not seconds since the epoch (up to the year 9999)");
+        return fail("--start-time " + q(v) + " is not seconds since the epoch (up to the year 9999)");
       }
       o.startTime = t;
     }

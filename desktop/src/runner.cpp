@@ -11,9 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <unordered_map>
 
 #include "app/AppEntry.h"
@@ -314,19 +312,19 @@ void Runner::installHost() {
 int Runner::run(const engine::Application::Factory& factory) {
   std::vector<ScriptEvent> events;
   if (!opt_.scriptPath.empty()) {
-    std::ifstream in(opt_.scriptPath, std::ios::binary);
-    if (!in) {
-      complain("cannot read the script '" + opt_.scriptPath + "' (" + std::strerror(errno) + ")");
+    // A regular file of bounded size only: a folder or a device is a usage error, not an empty
+    // script or an endless read.
+    engine::Result<std::string> text = engine::FileUtils::readRegularFile(opt_.scriptPath, kMaxScriptBytes);
+    if (!text.ok()) {
+      complain("cannot read the script: " + text.error);
       return kExitUsage;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    auto parsed = parseScript(text.str(), opt_.scriptPath);
+    ScriptParseResult parsed = parseScript(text.value, opt_.scriptPath);
     if (!parsed.ok()) {
       complain("bad script line: " + parsed.error);
       return kExitUsage;
     }
-    events = std::move(parsed.events);
+    events = std::move(parsed.value);
   }
   script_ = std::make_unique<ScriptPlayer>(std::move(events));
 
@@ -790,7 +788,7 @@ int runMain(int argc, char** argv, const engine::Application::Factory& factory) 
     std::fputs(usageText().c_str(), stderr);
     return kExitUsage;
   }
-  if (parsed.options.help) {
+  if (parsed.value.help) {
     std::fputs(usageText().c_str(), stdout);
     return kExitOk;
   }
@@ -802,7 +800,7 @@ int runMain(int argc, char** argv, const engine::Application::Factory& factory) 
     engine::setLogLevel(LogLevel::Warn);
   }
   const engine::Application::Factory& chosen = factory ? factory : engine::Application::registeredFactory();
-  Runner runner(std::move(parsed.options));
+  Runner runner(std::move(parsed.value));
   return runner.run(chosen);
 }
 

@@ -7,24 +7,35 @@
 #include <sstream>
 
 #include "engine/director.h"
+#include "engine/result.h"
 
 namespace desktop {
 namespace {
 
+// The one definition of white space between words, used by trimming and splitting alike (they
+// once disagreed on form feed and vertical tab, and a line of only those had no first word).
+constexpr const char* kBlank = " \t\r\n";
+
 std::string trim(const std::string& s) {
-  const auto b = s.find_first_not_of(" \t\r\n");
+  const auto b = s.find_first_not_of(kBlank);
   if (b == std::string::npos) return "";
-  const auto e = s.find_last_not_of(" \t\r\n");
+  const auto e = s.find_last_not_of(kBlank);
   return s.substr(b, e - b + 1);
 }
 
 std::vector<std::string> split(const std::string& s) {
   std::vector<std::string> out;
-  std::istringstream in(s);
-  std::string word;
-  while (in >> word) out.push_back(word);
+  std::size_t at = s.find_first_not_of(kBlank);
+  while (at != std::string::npos) {
+    const std::size_t end = s.find_first_of(kBlank, at);
+    out.push_back(s.substr(at, end == std::string::npos ? std::string::npos : end - at));
+    at = end == std::string::npos ? end : s.find_first_not_of(kBlank, end);
+  }
   return out;
 }
+
+// A word of the script in a message: quoted, escaped and cut like any outside text.
+std::string q(const std::string& word) { return engine::quoteText(word, '\''); }
 
 bool toDouble(const std::string& text, double& out) {
   if (text.empty()) return false;
@@ -63,7 +74,7 @@ std::string parseEvent(const std::vector<std::string>& w, const std::string& res
     return args == n ? "" : verb + " takes " + form;
   };
   auto number = [&](std::size_t i, const char* what, double& out) -> std::string {
-    return toDouble(w[i], out) ? "" : std::string(what) + " '" + w[i] + "' is not a number";
+    return toDouble(w[i], out) ? "" : std::string(what) + " " + q(w[i]) + " is not a number";
   };
   const engine::Size design = engine::Director::kDesignSize;
   auto point = [&](std::size_t i, engine::Vec2& p) -> std::string {
@@ -71,15 +82,15 @@ std::string parseEvent(const std::vector<std::string>& w, const std::string& res
     if (auto e = number(i, "x", x); !e.empty()) return e;
     if (auto e = number(i + 1, "y", y); !e.empty()) return e;
     if (x < 0 || x > design.width || y < 0 || y > design.height) {
-      return "point (" + w[i] + ", " + w[i + 1] + ") is outside the 640 x 1136 screen";
+      return "point (" + q(w[i]) + ", " + q(w[i + 1]) + ") is outside the 640 x 1136 screen";
     }
     p = engine::Vec2(static_cast<float>(x), static_cast<float>(y));
     return "";
   };
   auto duration = [&](std::size_t i) -> std::string {
     if (auto e = number(i, "duration", ev.duration); !e.empty()) return e;
-    if (ev.duration < 0) return "duration '" + w[i] + "' is negative";
-    return ev.duration > kMaxSeconds ? "duration '" + w[i] + "' is longer than a year" : "";
+    if (ev.duration < 0) return "duration " + q(w[i]) + " is negative";
+    return ev.duration > kMaxSeconds ? "duration " + q(w[i]) + " is longer than a year" : "";
   };
 
   if (verb == "tap" || verb == "hold") {
@@ -98,7 +109,7 @@ std::string parseEvent(const std::vector<std::string>& w, const std::string& res
   if (verb == "key") {
     ev.kind = Kind::Key;
     if (auto e = need(1, "a key name (back, menu, shake, brightness)"); !e.empty()) return e;
-    if (!oneOf(w[2], kScriptKeys)) return "unknown key '" + w[2] + "' (back, menu, shake, brightness)";
+    if (!oneOf(w[2], kScriptKeys)) return "unknown key " + q(w[2]) + " (back, menu, shake, brightness)";
     ev.name = w[2];
     return "";
   }
@@ -119,15 +130,15 @@ std::string parseEvent(const std::vector<std::string>& w, const std::string& res
     ev.kind = Kind::Brightness;
     if (auto e = need(1, "a value 0..255"); !e.empty()) return e;
     if (!toInt(w[2], ev.value) || ev.value < 0 || ev.value > 255)
-      return "brightness '" + w[2] + "' is not 0..255";
+      return "brightness " + q(w[2]) + " is not 0..255";
     return "";
   }
   if (verb == "answer") {
     ev.kind = Kind::Answer;
     if (auto e = need(2, "alert|share|save|signin and a value"); !e.empty()) return e;
-    if (!oneOf(w[2], kScriptAnswerKinds)) return "cannot answer '" + w[2] + "' (alert, share, save, signin)";
+    if (!oneOf(w[2], kScriptAnswerKinds)) return "cannot answer " + q(w[2]) + " (alert, share, save, signin)";
     if (!toInt(w[3], ev.value) || ev.value < INT32_MIN || ev.value > INT32_MAX) {
-      return "answer '" + w[3] + "' is not an integer";
+      return "answer " + q(w[3]) + " is not an integer";
     }
     ev.name = w[2];
     return "";
@@ -138,7 +149,7 @@ std::string parseEvent(const std::vector<std::string>& w, const std::string& res
     // Bounded so the clock's sum of start, steps and jumps cannot overflow.
     if ((w[2][0] != '+' && w[2][0] != '-') || !toInt(w[2], ev.value) || ev.value < -kMaxClockJump ||
         ev.value > kMaxClockJump) {
-      return "clock jump '" + w[2] + "' is not +N or -N seconds (at most a century)";
+      return "clock jump " + q(w[2]) + " is not +N or -N seconds (at most a century)";
     }
     return "";
   }
@@ -148,7 +159,7 @@ std::string parseEvent(const std::vector<std::string>& w, const std::string& res
     ev.name = rest;  // the rest of the line, so a name may hold spaces
     return "";
   }
-  return "unknown event '" + verb + "'";
+  return "unknown event " + q(verb);
 }
 
 }  // namespace
@@ -161,7 +172,7 @@ std::optional<ScriptEvent> parseScriptLine(const std::string& raw, int lineNumbe
   ScriptEvent ev;
   ev.line = lineNumber;
   if (!toDouble(words[0], ev.time) || ev.time < 0 || ev.time > kMaxSeconds) {
-    error = "the time '" + words[0] + "' is not a number of seconds from 0 to a year";
+    error = "the time " + q(words[0]) + " is not a number of seconds from 0 to a year";
     return std::nullopt;
   }
   if (words.size() < 2) {
@@ -180,7 +191,7 @@ std::optional<ScriptEvent> parseScriptLine(const std::string& raw, int lineNumbe
 }
 
 ScriptParseResult parseScript(const std::string& text, const std::string& name) {
-  ScriptParseResult result;
+  std::vector<ScriptEvent> events;
   std::istringstream in(text);
   std::string line;
   int number = 0;
@@ -189,15 +200,14 @@ ScriptParseResult parseScript(const std::string& text, const std::string& name) 
     std::string error;
     auto ev = parseScriptLine(line, number, error);
     if (!error.empty()) {
-      result.events.clear();
-      result.error = name + ":" + std::to_string(number) + ": \"" + trim(line) + "\": " + error;
-      return result;
+      return ScriptParseResult::failure(name + ":" + std::to_string(number) + ": " +
+                                        engine::quoteText(trim(line)) + ": " + error);
     }
-    if (ev) result.events.push_back(std::move(*ev));
+    if (ev) events.push_back(std::move(*ev));
   }
-  std::stable_sort(result.events.begin(), result.events.end(),
+  std::stable_sort(events.begin(), events.end(),
                    [](const ScriptEvent& a, const ScriptEvent& b) { return a.time < b.time; });
-  return result;
+  return ScriptParseResult::success(std::move(events));
 }
 
 int64_t ScriptPlayer::frameOf(double seconds) {

@@ -9,7 +9,7 @@ TextureManager* TextureManager::sharedInstance() {
 
 TextureManager::TextureManager() {
   sheet_ = engine::SpriteFrameCache::instance().addSpriteFramesWithFile(kSheetPlist, kSheetTexture);
-  if (!sheet_.ok) {
+  if (!sheet_.ok()) {
     engine::logf(engine::LogLevel::Error, "game", "sprite sheet %s: %s", kSheetPlist, sheet_.error.c_str());
     return;
   }

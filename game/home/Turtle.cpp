@@ -13,7 +13,7 @@ Turtle* Turtle::create() { return engine::autoreleased(new Turtle()); }
 bool Turtle::initTurtle() {
   engine::SpriteFrameCache& frames = engine::SpriteFrameCache::instance();
   engine::SheetResult sheet = frames.addSpriteFramesWithFile("textures/turtle.plist", "textures/turtle.png");
-  if (!sheet.ok) engine::logf(engine::LogLevel::Error, "home", "turtle sheet: %s", sheet.error.c_str());
+  if (!sheet.ok()) engine::logf(engine::LogLevel::Error, "home", "turtle sheet: %s", sheet.error.c_str());
   engine::SpriteBatchNode* batch = engine::SpriteBatchNode::create("textures/turtle.png", 29);
   engine::Sprite* sprite = engine::Sprite::createWithSpriteFrameName("home_sea_turtle_1-hd.png");
   if (!batch || !sprite) {

@@ -67,8 +67,8 @@ void AdManager::onHttpRequestCompleted(const engine::HttpResponse& response) {
     engine::logf(engine::LogLevel::Warn, kTag, "error buffer: %s", why.c_str());
     return;
   }
-  RemoteDocument doc = RemoteDocument::parseObject(response.body);
-  if (!doc.ok) {
+  RemoteDocumentResult doc = RemoteDocument::parseObject(response.body, kDocumentPath);
+  if (!doc.ok()) {
     engine::logf(engine::LogLevel::Warn, kTag, "ad document refused: %s", doc.error.c_str());
     return;
   }

@@ -17,7 +17,7 @@ FoodManager* FoodManager::getInstance() {
     auto* manager = new FoodManager();
     engine::SheetResult sheet = engine::SpriteFrameCache::instance().addSpriteFramesWithFile(
         "textures/foods_texture.plist", "textures/foods_texture.png");
-    if (!sheet.ok) engine::logf(engine::LogLevel::Error, "game", "food sheet: %s", sheet.error.c_str());
+    if (!sheet.ok()) engine::logf(engine::LogLevel::Error, "game", "food sheet: %s", sheet.error.c_str());
     return manager;
   }();
   return instance;

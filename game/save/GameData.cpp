@@ -79,8 +79,8 @@ bool GameData::needsDefaults(const std::string& name) {
   std::string path = pathForName(name);
   if (engine::FileUtils::instance().checkSavedFile(path) != engine::SavedFileState::Regular) return true;
   engine::PlistResult result = engine::readPlistFile(path);
-  if (result.ok && result.value.isDict()) return false;
-  std::string reason = result.ok ? "root is not a dictionary" : result.error;
+  if (result.ok() && result.value.isDict()) return false;
+  std::string reason = result.ok() ? "root is not a dictionary" : result.error;
   std::string aside = keepAside(path);
   if (!aside.empty()) {
     engine::logf(engine::LogLevel::Warn, "save", "%s unreadable (%s): kept as %s, starting it afresh",

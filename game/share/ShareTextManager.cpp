@@ -71,8 +71,8 @@ void ShareTextManager::onHttpRequestCompleted(const engine::HttpResponse& respon
                                         : response.error.c_str());
     return;
   }
-  RemoteDocument doc = RemoteDocument::parseObject(response.body);
-  if (!doc.ok) {
+  RemoteDocumentResult doc = RemoteDocument::parseObject(response.body, kDocumentPath);
+  if (!doc.ok()) {
     engine::logf(engine::LogLevel::Warn, kTag, "share-text document refused: %s", doc.error.c_str());
     return;
   }

@@ -11,14 +11,14 @@ desktop::OptionsResult parse(std::vector<std::string> args) {
 TEST(Options, DefaultsFillWhatIsNotGiven) {
   auto r = parse({});
   ASSERT_TRUE(r.ok()) << r.error;
-  EXPECT_EQ(r.options.dataDir, "/default/data");
-  EXPECT_EQ(r.options.assetsDir, "/default/assets");
-  EXPECT_FALSE(r.options.headless);
-  EXPECT_FALSE(r.options.frames);
-  EXPECT_FALSE(r.options.seed);
-  EXPECT_FALSE(r.options.startTime);
-  EXPECT_FALSE(r.options.help);
-  EXPECT_FALSE(r.options.verbose);
+  EXPECT_EQ(r.value.dataDir, "/default/data");
+  EXPECT_EQ(r.value.assetsDir, "/default/assets");
+  EXPECT_FALSE(r.value.headless);
+  EXPECT_FALSE(r.value.frames);
+  EXPECT_FALSE(r.value.seed);
+  EXPECT_FALSE(r.value.startTime);
+  EXPECT_FALSE(r.value.help);
+  EXPECT_FALSE(r.value.verbose);
 }
 
 TEST(Options, EveryOptionIsRead) {
@@ -26,7 +26,7 @@ TEST(Options, EveryOptionIsRead) {
                   "--start-time=1700000000", "--script", "s.txt", "--screenshot", "x.png", "--dump-tree",
                   "t.json", "--verbose"});
   ASSERT_TRUE(r.ok()) << r.error;
-  const auto& o = r.options;
+  const auto& o = r.value;
   EXPECT_TRUE(o.verbose);
   EXPECT_EQ(o.dataDir, "/d");
   EXPECT_EQ(o.assetsDir, "/a");
@@ -47,13 +47,13 @@ TEST(Options, SecondsBecomeSteps) {
   for (const auto& c : cases) {
     auto r = parse({"--seconds", c.seconds});
     ASSERT_TRUE(r.ok()) << r.error;
-    EXPECT_EQ(r.options.frames, c.frames) << c.seconds;
+    EXPECT_EQ(r.value.frames, c.frames) << c.seconds;
   }
 }
 
 TEST(Options, HelpIsRecognised) {
-  EXPECT_TRUE(parse({"--help"}).options.help);
-  EXPECT_TRUE(parse({"-h"}).options.help);
+  EXPECT_TRUE(parse({"--help"}).value.help);
+  EXPECT_TRUE(parse({"-h"}).value.help);
   EXPECT_NE(desktop::usageText().find("--dump-tree JSON"), std::string::npos);
 }
 

@@ -146,15 +146,15 @@ TEST(ScriptParser, ScriptIsSortedByTimeKeepingFileOrderForTies) {
       "0.5 clock +5\n",
       "s.txt");
   ASSERT_TRUE(r.ok()) << r.error;
-  ASSERT_EQ(r.events.size(), 5u);
+  ASSERT_EQ(r.value.size(), 5u);
   const int lines[] = {7, 3, 6, 2, 5};
-  for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(r.events[i].line, lines[i]) << i;
+  for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(r.value[i].line, lines[i]) << i;
 }
 
 TEST(ScriptParser, FirstBadLineIsNamedWithItsNumberAndText) {
   auto r = desktop::parseScript("1 tap 1 1\n# fine\n2 tap 1\n3 poke\n", "run/script.txt");
   EXPECT_FALSE(r.ok());
-  EXPECT_TRUE(r.events.empty());
+  EXPECT_TRUE(r.value.empty());
   EXPECT_EQ(r.error, "run/script.txt:3: \"2 tap 1\": tap takes x y");
 }
 

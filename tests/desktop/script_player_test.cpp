@@ -41,7 +41,7 @@ class Recorder : public desktop::ScriptTarget {
 bool play(const std::string& script, int64_t frames, Recorder& rec) {
   auto parsed = desktop::parseScript(script, "t");
   EXPECT_TRUE(parsed.ok()) << parsed.error;
-  desktop::ScriptPlayer player(parsed.events);
+  desktop::ScriptPlayer player(parsed.value);
   for (rec.frame = 0; rec.frame < frames; ++rec.frame) player.runFrame(rec.frame, rec);
   return player.finished();
 }

@@ -206,7 +206,7 @@ TEST_F(Command, BadArgumentsExitWithTwoAndNameTheProblem) {
       {{"--bogus"}, "unknown option '--bogus'"},
       {{"extra"}, "unexpected argument 'extra'"},
       {{"--script"}, "--script needs a value"},
-      {{"--script", "missing.txt"}, "cannot read the script 'missing.txt'"},
+      {{"--script", "missing.txt"}, "cannot read the script: missing.txt: not found"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);
@@ -239,6 +239,46 @@ TEST_F(Command, BadScriptLinesExitWithTwoAndNameTheLine) {
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     EXPECT_FALSE(fs::exists(path("t.json")));  // nothing ran
   }
+}
+
+// Faults in the script file itself, through the game's own binary: each is the message naming
+// the file and exit code 2, never a crash, an endless read or a flood of raw bytes on stderr.
+TEST_F(Command, UnusableScriptFilesExitWithTwo) {
+  fs::create_directories(path("folder"));
+  write("formfeed.txt", "\f\n");
+  write("vtab.txt", "1 tap 10 10\n\v\n");
+  write("big.txt", std::string(5 * 1024 * 1024, '#'));
+  const struct {
+    const char* script;
+    const char* message;
+  } cases[] = {
+      {"formfeed.txt", "formfeed.txt:1: \"\\x0C\": the time '\\x0C' is not a number"},
+      {"vtab.txt", "vtab.txt:2: \"\\x0B\": the time '\\x0B' is not a number"},
+      {"folder", "cannot read the script: folder: not a regular file"},
+      {"/dev/zero", "cannot read the script: /dev/zero: not a regular file"},
+      {"big.txt", "cannot read the script: big.txt: larger than 4194304 bytes"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    Outcome r = run(TOLPI_BINARY, {"--headless", "--frames", "5", "--script", c.script});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+  }
+}
+
+TEST_F(Command, ABadLineIsQuotedShortAndEscaped) {
+  // A megabyte line with control bytes and a NUL early on.
+  std::string line = "1 tap 10 \x01\x1b[2J";
+  line.push_back('\0');
+  line += std::string(1024 * 1024, 'a');
+  write("script.txt", line + "\n");
+  Outcome r = run(TOLPI_BINARY, {"--headless", "--frames", "5", "--script", "script.txt"});
+  EXPECT_EQ(r.code, 2);
+  EXPECT_LT(r.err.size(), 600u);
+  EXPECT_NE(r.err.find("script.txt:1: \"1 tap 10 \\x01\\x1B[2J\\x00aaaa"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("a\"...: y '\\x01"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("a'... is not a number"), std::string::npos) << r.err;
+  for (char ch : r.err) EXPECT_TRUE(ch == '\n' || static_cast<unsigned char>(ch) >= 0x20) << int(ch);
 }
 
 TEST_F(Command, MissingAssetsFolderExitsWithOne) {

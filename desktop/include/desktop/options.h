@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/result.h"
+
 namespace desktop {
 
 struct Options {
@@ -21,11 +23,8 @@ struct Options {
   bool help = false;
 };
 
-struct OptionsResult {
-  Options options;
-  std::string error;  ///< names the option at fault; empty when fine
-  bool ok() const { return error.empty(); }
-};
+/// The options, or a message naming the option at fault (its text quoted as engine::quoteText does).
+using OptionsResult = engine::Result<Options>;
 
 /// Parses the arguments after the program name. `--name value` and `--name=value` are both
 /// accepted. Folders left unset take `defaultDataDir` and `defaultAssetsDir`.

@@ -9,6 +9,7 @@
 
 #include "engine/geometry.h"
 #include "engine/input.h"
+#include "engine/result.h"
 
 namespace desktop {
 
@@ -34,13 +35,14 @@ inline constexpr const char* kScriptAnswerKinds[] = {"alert", "share", "save", "
 /// nullopt) when the line is malformed.
 std::optional<ScriptEvent> parseScriptLine(const std::string& line, int lineNumber, std::string& error);
 
-struct ScriptParseResult {
-  std::vector<ScriptEvent> events;  ///< sorted by time; equal times keep file order
-  std::string error;                ///< "<name>:<line>: \"<text>\": <why>"; empty when fine
-  bool ok() const { return error.empty(); }
-};
+/// The events of a script, sorted by time (equal times keep file order), or the first fault:
+/// "<name>:<line>: \"<text>\": <why>", the text escaped and cut as engine::quoteText does.
+using ScriptParseResult = engine::Result<std::vector<ScriptEvent>>;
 /// Parses a whole script; `name` is used in the error. Stops at the first bad line.
 ScriptParseResult parseScript(const std::string& text, const std::string& name);
+
+/// Longest script file read, bytes: hours of scripted play are a few hundred kilobytes.
+constexpr std::size_t kMaxScriptBytes = 4u * 1024 * 1024;
 
 /// Where a playing script sends its input. Implemented by the runner (and by tests).
 class ScriptTarget {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -88,16 +89,34 @@ bool FileUtils::fileExists(const std::string& path) const {
 }
 
 std::optional<std::string> FileUtils::readFile(const std::string& pathOrName) const {
+  Result<std::string> r = readFileResult(pathOrName);
+  if (!r.ok()) return std::nullopt;
+  return std::move(r.value);
+}
+
+Result<std::string> FileUtils::readFileResult(const std::string& pathOrName, std::size_t maxBytes) const {
   std::string path = fullPathForName(pathOrName);
-  if (path.empty() && fileExists(pathOrName)) path = pathOrName;  // a path relative to the cwd
-  if (path.empty()) return std::nullopt;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
+  // Not found in the search paths: the name as it stands (relative to the working folder).
+  return readRegularFile(path.empty() ? pathOrName : path, maxBytes);
+}
+
+Result<std::string> FileUtils::readRegularFile(const std::string& path, std::size_t maxBytes) {
+  using R = Result<std::string>;
+  if (path.empty()) return R::failure("(no file name): not found");
+  // Non-blocking, so that a FIFO put in a file's place cannot hang the open; the check below
+  // refuses it anyway.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return R::failure(errorAt(path, "", errno == ENOENT ? "not found" : std::strerror(errno)));
   struct stat st;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
-    return std::nullopt;
+    return R::failure(errorAt(path, "", "not a regular file"));
   }
+  auto tooLarge = [&] {
+    ::close(fd);
+    return R::failure(errorAt(path, "", "larger than " + std::to_string(maxBytes) + " bytes"));
+  };
+  if (static_cast<uint64_t>(st.st_size) > maxBytes) return tooLarge();
   std::string content;
   content.reserve(static_cast<std::size_t>(st.st_size));
   char buf[65536];
@@ -105,14 +124,17 @@ std::optional<std::string> FileUtils::readFile(const std::string& pathOrName) co
     const ssize_t n = ::read(fd, buf, sizeof buf);
     if (n < 0) {
       if (errno == EINTR) continue;
+      const int err = errno;
       ::close(fd);
-      return std::nullopt;
+      return R::failure(errorAt(path, "", std::strerror(err)));
     }
     if (n == 0) break;
+    // A file that grows while it is read is held to the same cap.
+    if (content.size() + static_cast<std::size_t>(n) > maxBytes) return tooLarge();
     content.append(buf, static_cast<std::size_t>(n));
   }
   ::close(fd);
-  return content;
+  return R::success(std::move(content));
 }
 
 const std::string& FileUtils::writablePath() const {

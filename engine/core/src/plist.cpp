@@ -24,6 +24,12 @@ std::ptrdiff_t offsetOf(pugi::xml_node node) {
   return node.type() == pugi::node_element && at > 0 ? at - 1 : at;
 }
 
+// An element name for a message; long ones are quoted and cut like any outside text.
+std::string tagName(const char* tag) {
+  const std::string_view t(tag);
+  return t.size() <= kQuoteMaxBytes ? std::string(t) : quoteText(t);
+}
+
 struct Failure {
   std::ptrdiff_t offset;
   std::string reason;
@@ -62,7 +68,7 @@ class Mapper {
         case pugi::node_pi:
           break;
         default:
-          return fail(c, std::string("unexpected <") + c.name() + "> inside <" + node.name() + ">");
+          return fail(c, "unexpected <" + tagName(c.name()) + "> inside <" + tagName(node.name()) + ">");
       }
     }
     return true;
@@ -103,11 +109,11 @@ class Mapper {
       uint64_t magnitude = 0;
       auto r = std::from_chars(s.data(), s.data() + s.size(), magnitude, base);
       if (s.empty() || r.ec == std::errc::invalid_argument || r.ptr != s.data() + s.size()) {
-        return fail(node, "bad integer '" + t + "'");
+        return fail(node, "bad integer " + quoteText(t));
       }
       const uint64_t limit = uint64_t(std::numeric_limits<int64_t>::max()) + (negative ? 1 : 0);
       if (r.ec == std::errc::result_out_of_range || magnitude > limit) {
-        return fail(node, "integer out of range '" + t + "'");
+        return fail(node, "integer out of range " + quoteText(t));
       }
       *out = Value(negative ? static_cast<int64_t>(0 - magnitude) : static_cast<int64_t>(magnitude));
       return true;
@@ -121,10 +127,10 @@ class Mapper {
       }
       double v = 0;
       // from_chars takes a sign of its own, which would let "--5" through as 5.
-      if (!s.empty() && (s[0] == '-' || s[0] == '+')) return fail(node, "bad real '" + t + "'");
+      if (!s.empty() && (s[0] == '-' || s[0] == '+')) return fail(node, "bad real " + quoteText(t));
       auto r = std::from_chars(s.data(), s.data() + s.size(), v, std::chars_format::general);
       if (s.empty() || r.ec == std::errc::invalid_argument || r.ptr != s.data() + s.size()) {
-        return fail(node, "bad real '" + t + "'");
+        return fail(node, "bad real " + quoteText(t));
       }
       if (r.ec == std::errc::result_out_of_range) {
         v = codec::leadingReal(s);  // overflow to infinity, underflow to zero
@@ -145,11 +151,11 @@ class Mapper {
     }
     if (!std::strcmp(tag, "date")) {
       auto seconds = codec::parseDate(trimmed(t));
-      if (!seconds) return fail(node, "bad date '" + t + "'");
+      if (!seconds) return fail(node, "bad date " + quoteText(t));
       *out = Value::date(*seconds);
       return true;
     }
-    return fail(node, std::string("unexpected tag <") + tag + ">");
+    return fail(node, "unexpected tag <" + tagName(tag) + ">");
   }
 
   bool mapArray(pugi::xml_node node, int depth, Value* out) {
@@ -185,13 +191,13 @@ class Mapper {
     if (!nextElement(c, &key)) return false;
     while (key) {
       if (std::strcmp(key.name(), "key") != 0) {
-        return fail(key, std::string("expected <key> in <dict>, found <") + key.name() + ">");
+        return fail(key, "expected <key> in <dict>, found <" + tagName(key.name()) + ">");
       }
       std::string name;
       if (!text(key, &name)) return false;
       pugi::xml_node valueNode;
       if (!nextElement(key.next_sibling(), &valueNode)) return false;
-      if (!valueNode) return fail(key, "key '" + name + "' has no value");
+      if (!valueNode) return fail(key, atKey(name) + " has no value");
       Value v;
       if (!map(valueNode, depth, &v)) return false;
       entries[name] = std::move(v);  // a repeated key keeps its last value
@@ -217,9 +223,7 @@ class Mapper {
 };
 
 PlistResult failed(const std::string& name, std::ptrdiff_t offset, const std::string& reason) {
-  PlistResult r;
-  r.error = name + ": offset " + std::to_string(offset < 0 ? 0 : offset) + ": " + reason;
-  return r;
+  return PlistResult::failure(errorAt(name, atOffset(offset), reason));
 }
 
 // Characters XML 1.0 cannot carry at all, even as references; plistlib refuses them too.
@@ -340,7 +344,7 @@ PlistResult parsePlist(std::string_view text, const std::string& name) {
   pugi::xml_node root = doc.document_element();
   if (!root) return failed(name, 0, "no root element");
   if (std::strcmp(root.name(), "plist") != 0) {
-    return failed(name, offsetOf(root), std::string("root is <") + root.name() + ">, not <plist>");
+    return failed(name, offsetOf(root), "root is <" + tagName(root.name()) + ">, not <plist>");
   }
   pugi::xml_node top;
   for (pugi::xml_node c = root.first_child(); c; c = c.next_sibling()) {
@@ -354,28 +358,23 @@ PlistResult parsePlist(std::string_view text, const std::string& name) {
   if (!top) return failed(name, offsetOf(root), "empty <plist>");
 
   Mapper mapper;
-  PlistResult result;
-  if (!mapper.map(top, 0, &result.value)) {
+  Value value;
+  if (!mapper.map(top, 0, &value)) {
     return failed(name, mapper.failure ? mapper.failure->offset : 0,
                   mapper.failure ? mapper.failure->reason : "unreadable");
   }
-  result.ok = true;
-  return result;
+  return PlistResult::success(std::move(value));
 }
 
 PlistResult readPlistFile(const std::string& path) {
-  auto content = FileUtils::instance().readFile(path);
-  if (!content) {
-    PlistResult r;
-    r.error = path + ": cannot read file";
-    return r;
-  }
-  return parsePlist(*content, path);
+  Result<std::string> content = FileUtils::instance().readFileResult(path);
+  if (!content.ok()) return PlistResult::failure(content);
+  return parsePlist(content.value, path);
 }
 
 ValueArray readPlistArray(const std::string& path) {
   PlistResult r = readPlistFile(path);
-  if (!r.ok) {
+  if (!r.ok()) {
     logMessage(LogLevel::Warn, "plist", r.error);
     return {};
   }
@@ -388,7 +387,7 @@ ValueArray readPlistArray(const std::string& path) {
 
 ValueMap readPlistDict(const std::string& path) {
   PlistResult r = readPlistFile(path);
-  if (!r.ok) {
+  if (!r.ok()) {
     logMessage(LogLevel::Warn, "plist", r.error);
     return {};
   }

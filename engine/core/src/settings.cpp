@@ -51,12 +51,12 @@ void Settings::reload() {
   FileUtils& files = FileUtils::instance();
   if (files.checkSavedFile(path) != SavedFileState::Regular) return;
   PlistResult r = readPlistFile(path);
-  if (r.ok && r.value.isDict()) {
+  if (r.ok() && r.value.isDict()) {
     values_ = std::move(r.value.asDict());
     return;
   }
   // Starting from defaults is right, but the next flush must not destroy what was there.
-  logMessage(LogLevel::Warn, "settings", r.ok ? path + ": offset 0: root is not a dictionary" : r.error);
+  logMessage(LogLevel::Warn, "settings", r.ok() ? path + ": offset 0: root is not a dictionary" : r.error);
   files.setAside(path);
 }
 

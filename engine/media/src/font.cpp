@@ -23,9 +23,9 @@ bool FontRegistry::loadAliasFile(const std::string& pathOrName) {
     return false;
   }
   PlistResult r = readPlistFile(path);
-  if (!r.ok || !r.value.isDict()) {
-    logf(LogLevel::Warn, "font", "alias table %s: %s", path.c_str(),
-         r.ok ? "root is not a dictionary" : r.error.c_str());
+  if (!r.ok() || !r.value.isDict()) {
+    logf(LogLevel::Warn, "font", "alias table %s",
+         r.ok() ? errorAt(path, "", "root is not a dictionary").c_str() : r.error.c_str());
     return false;
   }
   std::string folder = path.substr(0, path.find_last_of('/') + 1);

@@ -1,6 +1,7 @@
 #include "engine/label.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -263,71 +264,76 @@ bool fieldsOf(const std::string& line, std::string& tag, std::map<std::string, s
   return true;
 }
 
-bool intField(const std::map<std::string, std::string>& f, const char* key, int& out, bool required = true) {
+// A whole number within kMaxBMFontCoordinate (ids are checked where they are read).
+bool intField(const std::map<std::string, std::string>& f, const char* key, int& out, bool required = true,
+              int64_t limit = kMaxBMFontCoordinate) {
   auto it = f.find(key);
   if (it == f.end()) return !required;
-  char* end = nullptr;
-  long v = std::strtol(it->second.c_str(), &end, 10);
-  if (end == it->second.c_str() || *end != '\0') return false;
+  const char* b = it->second.data();
+  const char* e = b + it->second.size();
+  if (b != e && *b == '+') ++b;
+  int64_t v = 0;
+  auto [p, ec] = std::from_chars(b, e, v);
+  if (ec != std::errc() || p != e || b == e || v < -limit || v > limit) return false;
   out = static_cast<int>(v);
   return true;
 }
+
+// Code points and page numbers.
+constexpr int64_t kMaxCodePoint = 0x10FFFF;
 
 }  // namespace
 
 BMFontResult parseBMFont(const std::string& text, const std::string& name) {
   BMFontResult r;
+  BMFontConfig& config = r.value;
   std::istringstream in(text);
   std::string line, tag;
   std::map<std::string, std::string> f;
   int lineNo = 0;
   bool common = false;
-  auto fail = [&](const std::string& why) {
-    r.ok = false;
-    r.error = name + ": line " + std::to_string(lineNo) + ": " + why;
-    return r;
-  };
+  auto fail = [&](const std::string& why) { return BMFontResult::failure(errorAt(name, atLine(lineNo), why)); };
   while (std::getline(in, line)) {
     ++lineNo;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.find_first_not_of(" \t") == std::string::npos) continue;
     if (!fieldsOf(line, tag, f)) return fail("malformed key=value pairs");
     if (tag == "common") {
-      if (!intField(f, "lineHeight", r.config.lineHeight) || !intField(f, "base", r.config.base, false))
+      if (!intField(f, "lineHeight", config.lineHeight) || !intField(f, "base", config.base, false))
         return fail("bad common line");
-      if (r.config.lineHeight <= 0) return fail("lineHeight must be positive");
+      if (config.lineHeight <= 0) return fail("lineHeight must be positive");
       common = true;
     } else if (tag == "page") {
       int id = 0;
-      if (!intField(f, "id", id) || !f.count("file") || id < 0 || id > 255) return fail("bad page line");
-      if (r.config.pages.size() <= static_cast<std::size_t>(id)) r.config.pages.resize(id + 1);
-      r.config.pages[id] = f["file"];
+      if (!intField(f, "id", id, true, 255) || !f.count("file") || id < 0) return fail("bad page line");
+      if (config.pages.size() <= static_cast<std::size_t>(id)) config.pages.resize(id + 1);
+      config.pages[id] = f["file"];
     } else if (tag == "char") {
       int id = 0;
       BMFontConfig::Glyph g;
-      if (!intField(f, "id", id) || id < 0 || !intField(f, "x", g.x) || !intField(f, "y", g.y) ||
+      if (!intField(f, "id", id, true, kMaxCodePoint) || id < 0 || !intField(f, "x", g.x) || !intField(f, "y", g.y) ||
           !intField(f, "width", g.width) || !intField(f, "height", g.height) ||
           !intField(f, "xoffset", g.xoffset) || !intField(f, "yoffset", g.yoffset) ||
-          !intField(f, "xadvance", g.xadvance) || !intField(f, "page", g.page, false))
+          !intField(f, "xadvance", g.xadvance) || !intField(f, "page", g.page, false, 255))
         return fail("bad char line");
       if (g.width < 0 || g.height < 0) return fail("negative glyph size");
-      r.config.glyphs[static_cast<uint32_t>(id)] = g;
+      config.glyphs[static_cast<uint32_t>(id)] = g;
     } else if (tag == "kerning") {
       int a = 0, b = 0, amount = 0;
-      if (!intField(f, "first", a) || !intField(f, "second", b) || !intField(f, "amount", amount))
+      if (!intField(f, "first", a, true, kMaxCodePoint) || !intField(f, "second", b, true, kMaxCodePoint) ||
+          !intField(f, "amount", amount))
         return fail("bad kerning line");
-      r.config.kerning[(static_cast<uint64_t>(static_cast<uint32_t>(a)) << 32) | static_cast<uint32_t>(b)] =
+      config.kerning[(static_cast<uint64_t>(static_cast<uint32_t>(a)) << 32) | static_cast<uint32_t>(b)] =
           amount;
     }
   }
   if (!common) return fail("no common line");
-  if (r.config.pages.empty()) return fail("no page line");
-  for (const auto& [id, g] : r.config.glyphs) {
-    if (g.page < 0 || static_cast<std::size_t>(g.page) >= r.config.pages.size() ||
-        r.config.pages[g.page].empty())
+  if (config.pages.empty()) return fail("no page line");
+  for (const auto& [id, g] : config.glyphs) {
+    if (g.page < 0 || static_cast<std::size_t>(g.page) >= config.pages.size() ||
+        config.pages[g.page].empty())
       return fail("char " + std::to_string(id) + " names a missing page");
   }
-  r.ok = true;
   return r;
 }
 
@@ -358,11 +364,11 @@ bool LabelBMFont::initWithString(const std::string& text, const std::string& fnt
       return false;
     }
     BMFontResult r = parseBMFont(*content, fntFile);
-    if (!r.ok) {
+    if (!r.ok()) {
       logf(LogLevel::Warn, "bmfont", "%s", r.error.c_str());
       return false;
     }
-    fresh = std::make_unique<BMFontConfig>(std::move(r.config));
+    fresh = std::make_unique<BMFontConfig>(std::move(r.value));
   }
   const BMFontConfig& config = fresh ? *fresh : *it->second;
   for (const std::string& page : config.pages) {
@@ -422,11 +428,13 @@ void LabelBMFont::layout() {
   if (!config_) return;
   struct Line {
     std::size_t first, last;
-    int width;
+    int64_t width;
   };
   std::vector<Line> lines;
   std::vector<Quad> raw;
-  int penX = 0, lineIndex = 0;
+  // 64 bits: the font's numbers are bounded, the length of the text is not.
+  int64_t penX = 0;
+  int lineIndex = 0;
   uint32_t prev = 0;
   std::size_t lineFirst = 0;
   static std::set<uint32_t> warned;
@@ -468,7 +476,7 @@ void LabelBMFont::layout() {
     prev = cp;
   }
   endLine();
-  int maxWidth = 0;
+  int64_t maxWidth = 0;
   for (const Line& l : lines) maxWidth = std::max(maxWidth, l.width);
   float H = lines.size() * lh;
   if (text_.empty()) H = 0;

@@ -47,7 +47,7 @@ ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
     return nullptr;
   }
   ParticleResult r = p->initWithFile(plistFile);
-  if (!r.ok) {
+  if (!r.ok()) {
     logf(LogLevel::Warn, "particle", "%s", r.error.c_str());
     p->release();
     return nullptr;
@@ -69,43 +69,37 @@ ParticleSystem* ParticleSystem::createWithTotalParticles(unsigned maxParticles) 
   return p;
 }
 
-ParticleResult ParticleSystem::initWithFile(const std::string& plistFile) {
-  ParticleResult r;
-  std::string path = FileUtils::instance().fullPathForName(plistFile);
-  if (path.empty()) {
-    r.error = plistFile + ": particle file not found";
-    return r;
-  }
-  PlistResult parsed = readPlistFile(path);
-  if (!parsed.ok) {
-    r.error = parsed.error;
-    return r;
-  }
-  if (!parsed.value.isDict()) {
-    r.error = plistFile + ": root is not a dictionary";
-    return r;
-  }
-  const Value& d = parsed.value;
+Result<ParticleSystem::FileSettings> ParticleSystem::parseFile(const Value& root, const std::string& name) {
+  using R = Result<FileSettings>;
+  if (!root.isDict()) return R::failure(errorAt(name, "", "root is not a dictionary"));
+  // The first number that is not finite or too large; every later read of it then sees the default.
+  std::string bad;
   auto num = [&](const char* key, float def) {
-    const Value* v = d.find(key);
-    return v ? static_cast<float>(v->asDouble()) : def;
+    const Value* v = root.find(key);
+    if (!v) return def;
+    const double d = v->asDouble();
+    if (!std::isfinite(d) || std::fabs(d) > kMaxParticleNumber) {
+      if (bad.empty()) bad = key;
+      return def;
+    }
+    return static_cast<float>(d);
   };
   auto color = [&](const char* prefix, Color4F def) {
     std::string p(prefix);
     return Color4F(num((p + "Red").c_str(), def.r), num((p + "Green").c_str(), def.g),
                    num((p + "Blue").c_str(), def.b), num((p + "Alpha").c_str(), def.a));
   };
-  Config c;
-  float maxParticles = num("maxParticles", 0);
+  FileSettings file;
+  Config& c = file.config;
+  const float maxParticles = num("maxParticles", 0);
   if (!(maxParticles >= 1) || maxParticles > 100000) {
-    r.error = plistFile + ": maxParticles missing or out of range (1..100000)";
-    return r;
+    return R::failure(errorAt(name, atKey("maxParticles"), "missing or out of range (1..100000)"));
   }
   c.maxParticles = static_cast<unsigned>(maxParticles);
-  int type = static_cast<int>(num("emitterType", 0));
+  const float type = num("emitterType", 0);
   if (type != 0 && type != 1) {
-    r.error = plistFile + ": emitterType " + std::to_string(type) + " is not 0 (gravity) or 1 (radius)";
-    return r;
+    return R::failure(errorAt(name, atKey("emitterType"),
+                              std::to_string(static_cast<int>(type)) + " is not 0 (gravity) or 1 (radius)"));
   }
   c.mode = type == 0 ? Mode::Gravity : Mode::Radius;
   c.duration = num("duration", -1);
@@ -142,11 +136,27 @@ ParticleResult ParticleSystem::initWithFile(const std::string& plistFile) {
   c.rotatePerSecond = num("rotatePerSecond", 0);
   c.rotatePerSecondVar = num("rotatePerSecondVariance", 0);
   c.blend = static_cast<int>(num("blendFuncDestination", 771)) == 1 ? BlendMode::Additive : BlendMode::Alpha;
-  config_ = c;
-  setPosition(num("sourcePositionx", 0), num("sourcePositiony", 0));
-  allocate(c.maxParticles);
+  file.position = Vec2(num("sourcePositionx", 0), num("sourcePositiony", 0));
+  if (!bad.empty()) {
+    return R::failure(errorAt(name, atKey(bad), "not a finite number within +-" +
+                                                    std::to_string(static_cast<long>(kMaxParticleNumber))));
+  }
+  file.textureFile = root.stringFor("textureFileName");
+  return R::success(std::move(file));
+}
 
-  std::string texName = d.stringFor("textureFileName");
+ParticleResult ParticleSystem::initWithFile(const std::string& plistFile) {
+  std::string path = FileUtils::instance().fullPathForName(plistFile);
+  if (path.empty()) return ParticleResult::failure(errorAt(plistFile, "", "particle file not found"));
+  PlistResult parsed = readPlistFile(path);
+  if (!parsed.ok()) return ParticleResult::failure(parsed);
+  Result<FileSettings> file = parseFile(parsed.value, plistFile);
+  if (!file.ok()) return ParticleResult::failure(file);
+  config_ = file.value.config;
+  setPosition(file.value.position);
+  allocate(config_.maxParticles);
+
+  const std::string& texName = file.value.textureFile;
   Texture* tex = nullptr;
   if (!texName.empty()) {
     std::string local = media::folderOf(plistFile) + texName;
@@ -160,8 +170,7 @@ ParticleResult ParticleSystem::initWithFile(const std::string& plistFile) {
   }
   texture_ = tex;
   file_ = plistFile;
-  r.ok = true;
-  return r;
+  return ParticleResult::success({});
 }
 
 void ParticleSystem::allocate(unsigned maxParticles) {

@@ -1,5 +1,6 @@
 #include "engine/sprite_frame.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <set>
 #include <vector>
@@ -26,7 +27,10 @@ SpriteFrame* SpriteFrame::create(Texture* texture, const Rect& rect, bool rotate
 
 namespace {
 
-// Numbers of a "{{x,y},{w,h}}" / "{x,y}" text, in order; false when it has none or junk.
+bool sane(double v) { return std::isfinite(v) && std::fabs(v) <= kMaxSheetCoordinate; }
+
+// Numbers of a "{{x,y},{w,h}}" / "{x,y}" text, in order; false when it has none, junk, or a
+// number that is not finite or beyond any texture.
 bool numbersOf(const std::string& text, std::vector<float>& out) {
   out.clear();
   const char* p = text.c_str();
@@ -37,7 +41,7 @@ bool numbersOf(const std::string& text, std::vector<float>& out) {
     }
     char* end = nullptr;
     float v = std::strtof(p, &end);
-    if (end == p) return false;
+    if (end == p || !sane(v)) return false;
     out.push_back(v);
     p = end;
   }
@@ -59,7 +63,87 @@ bool pairOf(const Value* v, float& a, float& b) {
   return true;
 }
 
+// A number of the older formats; false when it is there but not sane.
+bool numberOf(const Value& entry, const char* key, float& out) {
+  const Value* v = entry.find(key);
+  if (!v) return true;
+  const double d = v->asDouble();
+  if (!sane(d)) return false;
+  out = static_cast<float>(d);
+  return true;
+}
+
+bool readFrame(const Value& entry, SheetData::Frame& f) {
+  if (entry.find("frame") || entry.find("textureRect")) {
+    const bool v3 = entry.find("textureRect") != nullptr;
+    if (!rectOf(entry.find(v3 ? "textureRect" : "frame"), f.rect)) return false;
+    const Value* rot = entry.find(v3 ? "textureRotated" : "rotated");
+    f.rotated = rot && rot->asBool();
+    const Value* off = entry.find(v3 ? "spriteOffset" : "offset");
+    if (off && !pairOf(off, f.offset.x, f.offset.y)) return false;
+    const Value* src = entry.find(v3 ? "spriteSourceSize" : "sourceSize");
+    if (src && !pairOf(src, f.originalSize.width, f.originalSize.height)) return false;
+  } else if (entry.find("width")) {
+    float x = 0, y = 0, w = 0, h = 0;
+    if (!numberOf(entry, "x", x) || !numberOf(entry, "y", y) || !numberOf(entry, "width", w) ||
+        !numberOf(entry, "height", h) || !numberOf(entry, "offsetX", f.offset.x) ||
+        !numberOf(entry, "offsetY", f.offset.y) || !numberOf(entry, "originalWidth", f.originalSize.width) ||
+        !numberOf(entry, "originalHeight", f.originalSize.height)) {
+      return false;
+    }
+    f.rect = Rect(x, y, w, h);
+    f.originalSize = Size(std::fabs(f.originalSize.width), std::fabs(f.originalSize.height));
+  } else {
+    return false;
+  }
+  return f.rect.size.width >= 0 && f.rect.size.height >= 0;
+}
+
 }  // namespace
+
+Result<SheetData> parseSpriteSheet(const Value& root, const std::string& name) {
+  using R = Result<SheetData>;
+  const Value* frames = root.find("frames");
+  if (!frames || !frames->isDict()) return R::failure(errorAt(name, "", "no \"frames\" dictionary"));
+  const Value* meta = root.find("metadata");
+  const Value* formatValue = meta ? meta->find("format") : nullptr;
+  const int64_t format = formatValue ? formatValue->asInt() : 2;
+
+  SheetData sheet;
+  if (meta) {
+    sheet.textureFile = meta->stringFor("textureFileName");
+    if (sheet.textureFile.empty()) sheet.textureFile = meta->stringFor("realTextureFileName");
+    if (!sheet.textureFile.empty() && sheet.textureFile.find('/') == std::string::npos)
+      sheet.textureFile = media::folderOf(name) + sheet.textureFile;
+  }
+  for (const auto& [frameName, entry] : frames->asDict()) {
+    const std::string place = "frame " + quoteText(frameName);
+    if (!entry.isDict()) return R::failure(errorAt(name, place, "is not a dictionary"));
+    SheetData::Frame f;
+    f.name = frameName;
+    if (!readFrame(entry, f)) {
+      return R::failure(errorAt(name, place, "has no readable rectangle (format " + std::to_string(format) + ")"));
+    }
+    sheet.frames.push_back(std::move(f));
+  }
+  return R::success(std::move(sheet));
+}
+
+Result<Done> checkSheetFits(const SheetData& sheet, int width, int height, const std::string& name) {
+  for (const SheetData::Frame& f : sheet.frames) {
+    // A frame reaching past its picture would give texture coordinates the renderer refuses,
+    // and every sprite batched with it would vanish. A turned frame is packed with w and h swapped.
+    const float packedW = f.rotated ? f.rect.size.height : f.rect.size.width;
+    const float packedH = f.rotated ? f.rect.size.width : f.rect.size.height;
+    if (!(f.rect.origin.x >= 0 && f.rect.origin.y >= 0 && f.rect.origin.x + packedW <= static_cast<float>(width) &&
+          f.rect.origin.y + packedH <= static_cast<float>(height))) {
+      return Result<Done>::failure(errorAt(name, "frame " + quoteText(f.name),
+                                           "lies outside its " + std::to_string(width) + "x" +
+                                               std::to_string(height) + " texture"));
+    }
+  }
+  return Result<Done>::success({});
+}
 
 SpriteFrameCache& SpriteFrameCache::instance() {
   static SpriteFrameCache* cache = new SpriteFrameCache;
@@ -72,35 +156,18 @@ SheetResult SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) 
 
 SheetResult SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist,
                                                       const std::string& textureFile) {
-  SheetResult result;
+  auto failed = [](std::string message) {
+    logf(LogLevel::Warn, "sheet", "%s", message.c_str());
+    return SheetResult::failure(std::move(message));
+  };
   std::string path = FileUtils::instance().fullPathForName(plist);
-  if (path.empty()) {
-    result.error = plist + ": sheet not found";
-    logf(LogLevel::Warn, "sheet", "%s", result.error.c_str());
-    return result;
-  }
+  if (path.empty()) return failed(errorAt(plist, "", "sheet not found"));
   PlistResult parsed = readPlistFile(path);
-  if (!parsed.ok) {
-    result.error = parsed.error;
-    logf(LogLevel::Warn, "sheet", "%s", result.error.c_str());
-    return result;
-  }
-  const Value* frames = parsed.value.find("frames");
-  if (!frames || !frames->isDict()) {
-    result.error = plist + ": no \"frames\" dictionary";
-    logf(LogLevel::Warn, "sheet", "%s", result.error.c_str());
-    return result;
-  }
-  const Value* meta = parsed.value.find("metadata");
-  int format = meta ? static_cast<int>(meta->find("format") ? meta->find("format")->asInt() : 2) : 2;
+  if (!parsed.ok()) return failed(parsed.error);
+  Result<SheetData> sheet = parseSpriteSheet(parsed.value, plist);
+  if (!sheet.ok()) return failed(sheet.error);
 
-  std::string texName = textureFile;
-  if (texName.empty() && meta) {
-    texName = meta->stringFor("textureFileName");
-    if (texName.empty()) texName = meta->stringFor("realTextureFileName");
-    if (!texName.empty() && texName.find('/') == std::string::npos)
-      texName = media::folderOf(plist) + texName;
-  }
+  std::string texName = textureFile.empty() ? sheet.value.textureFile : textureFile;
   if (texName.empty()) {
     texName = plist;
     auto dot = texName.rfind('.');
@@ -108,76 +175,16 @@ SheetResult SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist,
     texName += ".png";
   }
   Texture* texture = TextureCache::instance().addImage(texName);
-  if (!texture) {
-    result.error = plist + ": texture " + texName + " cannot be loaded";
-    logf(LogLevel::Warn, "sheet", "%s", result.error.c_str());
-    return result;
-  }
+  if (!texture) return failed(errorAt(plist, "", "texture " + texName + " cannot be loaded"));
+  Result<Done> fits = checkSheetFits(sheet.value, texture->getPixelsWide(), texture->getPixelsHigh(), plist);
+  if (!fits.ok()) return failed(fits.error);
 
   // Registered only once the whole sheet has been read: a bad sheet adds nothing.
-  std::vector<RefPtr<SpriteFrame>> read;
-  for (const auto& [name, entry] : frames->asDict()) {
-    if (!entry.isDict()) {
-      result.error = plist + ": frame \"" + name + "\" is not a dictionary";
-      logf(LogLevel::Warn, "sheet", "%s", result.error.c_str());
-      return result;
-    }
-    Rect rect;
-    bool rotated = false;
-    Vec2 offset;
-    Size source;
-    bool ok = true;
-    if (entry.find("frame") || entry.find("textureRect")) {
-      bool v3 = entry.find("textureRect") != nullptr;
-      ok = rectOf(entry.find(v3 ? "textureRect" : "frame"), rect);
-      const Value* rot = entry.find(v3 ? "textureRotated" : "rotated");
-      rotated = rot && rot->asBool();
-      const Value* off = entry.find(v3 ? "spriteOffset" : "offset");
-      if (ok && off) ok = pairOf(off, offset.x, offset.y);
-      const Value* src = entry.find(v3 ? "spriteSourceSize" : "sourceSize");
-      if (ok && src) ok = pairOf(src, source.width, source.height);
-    } else if (entry.find("width")) {
-      rect = Rect(static_cast<float>(entry.find("x") ? entry.find("x")->asDouble() : 0),
-                  static_cast<float>(entry.find("y") ? entry.find("y")->asDouble() : 0),
-                  static_cast<float>(entry.find("width")->asDouble()),
-                  static_cast<float>(entry.find("height") ? entry.find("height")->asDouble() : 0));
-      offset = Vec2(static_cast<float>(entry.find("offsetX") ? entry.find("offsetX")->asDouble() : 0),
-                    static_cast<float>(entry.find("offsetY") ? entry.find("offsetY")->asDouble() : 0));
-      source = Size(
-          static_cast<float>(entry.find("originalWidth") ? std::abs(entry.find("originalWidth")->asDouble())
-                                                         : 0),
-          static_cast<float>(entry.find("originalHeight") ? std::abs(entry.find("originalHeight")->asDouble())
-                                                          : 0));
-    } else {
-      ok = false;
-    }
-    if (!ok || rect.size.width < 0 || rect.size.height < 0) {
-      result.error = plist + ": frame \"" + name + "\" has no readable rectangle (format " +
-                     std::to_string(format) + ")";
-      logf(LogLevel::Warn, "sheet", "%s", result.error.c_str());
-      return result;
-    }
-    // A frame reaching past its picture would give texture coordinates the renderer refuses,
-    // and every sprite batched with it would vanish. A turned frame is packed with w and h swapped.
-    const float packedW = rotated ? rect.size.height : rect.size.width;
-    const float packedH = rotated ? rect.size.width : rect.size.height;
-    if (!(rect.origin.x >= 0 && rect.origin.y >= 0 &&
-          rect.origin.x + packedW <= static_cast<float>(texture->getPixelsWide()) &&
-          rect.origin.y + packedH <= static_cast<float>(texture->getPixelsHigh()))) {
-      result.error = plist + ": frame \"" + name + "\" lies outside its " +
-                     std::to_string(texture->getPixelsWide()) + "x" + std::to_string(texture->getPixelsHigh()) +
-                     " texture";
-      logf(LogLevel::Warn, "sheet", "%s", result.error.c_str());
-      return result;
-    }
-    SpriteFrame* frame = SpriteFrame::create(texture, rect, rotated, offset, source);
-    frame->setName(name);
-    read.push_back(frame);
+  for (const SheetData::Frame& f : sheet.value.frames) {
+    SpriteFrame* frame = SpriteFrame::create(texture, f.rect, f.rotated, f.offset, f.originalSize);
+    addSpriteFrame(frame, f.name);
   }
-  for (const RefPtr<SpriteFrame>& frame : read) frames_[frame->getName()] = frame;
-  result.frames = read.size();
-  result.ok = true;
-  return result;
+  return SheetResult::success(sheet.value.frames.size());
 }
 
 void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& name) {

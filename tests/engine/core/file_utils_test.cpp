@@ -163,3 +163,37 @@ TEST(FileUtils, WhatIsNoSavedFileIsSetAsideBeforeItIsRead) {
   EXPECT_EQ(coreb::slurp(dir.file("folder.unreadable-1700000000/inside")), "kept");
   engine::Clock::install(nullptr);
 }
+
+// Only regular files of bounded size are read; anything else says why, naming the file.
+TEST(FileUtils, ReadsOnlyRegularFilesWithinTheCap) {
+  coreb::TempDir dir;
+  std::filesystem::create_directories(dir.file("folder"));
+  coreb::spit(dir.file("small.txt"), "12345");
+  ASSERT_EQ(::mkfifo(dir.file("pipe").c_str(), 0600), 0);
+  const struct {
+    std::string path;
+    std::size_t cap;
+    const char* why;  // "" for a read
+  } cases[] = {
+      {dir.file("small.txt"), 5, ""},
+      {dir.file("small.txt"), 4, ": larger than 4 bytes"},
+      {dir.file("folder"), 100, ": not a regular file"},
+      {dir.file("pipe"), 100, ": not a regular file"},  // must not block waiting for a writer
+      {"/dev/zero", 100, ": not a regular file"},
+      {dir.file("missing"), 100, ": not found"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    engine::Result<std::string> r = FileUtils::readRegularFile(c.path, c.cap);
+    if (*c.why == '\0') {
+      ASSERT_TRUE(r.ok()) << r.error;
+      EXPECT_EQ(r.value, "12345");
+    } else {
+      EXPECT_FALSE(r.ok());
+      EXPECT_EQ(r.error, c.path + c.why);
+    }
+  }
+  FileUtils::instance().setSearchPaths({dir.file("")});
+  EXPECT_EQ(FileUtils::instance().readFileResult("small.txt").value, "12345");
+  EXPECT_EQ(FileUtils::instance().readFileResult("small.txt", 2).error, dir.file("small.txt") + ": larger than 2 bytes");
+}

@@ -57,7 +57,7 @@ bool installDecimalCommaLocale(const std::string& folder) {
 
 TEST(Plist, ReadsEveryTypeWrittenByPlistlib) {
   engine::PlistResult r = engine::readPlistFile(fixture("plistlib_all_types.plist"));
-  ASSERT_TRUE(r.ok) << r.error;
+  ASSERT_TRUE(r.ok()) << r.error;
   ASSERT_TRUE(r.value.isDict());
   const Value& v = r.value;
   EXPECT_EQ(v.stringFor("text"), "トルピ & <friends> \"quoted\"");
@@ -162,7 +162,7 @@ TEST(Plist, UnwritableCharactersBecomeReplacementCharacters) {
                                                                                            "b\xff",
                                                                                            4))}}));
   engine::PlistResult r = engine::parsePlist(text);
-  ASSERT_TRUE(r.ok) << r.error;
+  ASSERT_TRUE(r.ok()) << r.error;
   EXPECT_EQ(r.value.stringFor("k"),
             "a\xEF\xBF\xBD"
             "b\xEF\xBF\xBD");
@@ -187,7 +187,7 @@ TEST(Plist, MalformedTruncatedAndOverDeepGiveEmptyResultsWithPosition) {
       {"unknown tag", doc("<dict><key>a</key><foo>1</foo></dict>"), "unexpected tag <foo>",
        static_cast<std::ptrdiff_t>(kHead.size() + 18)},
       {"value without key", doc("<dict><string>b</string></dict>"), "expected <key>", -1},
-      {"key without value", doc("<dict><key>a</key></dict>"), "key 'a' has no value", -1},
+      {"key without value", doc("<dict><key>a</key></dict>"), "key \"a\" has no value", -1},
       {"text in dict", doc("<dict>junk<key>a</key><true/></dict>"), "text inside <dict>", -1},
       {"text in array", doc("<array>junk</array>"), "text inside <array>", -1},
       {"bad integer", doc("<array><integer>12x</integer></array>"), "bad integer", -1},
@@ -206,7 +206,7 @@ TEST(Plist, MalformedTruncatedAndOverDeepGiveEmptyResultsWithPosition) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     engine::PlistResult r = engine::parsePlist(c.text, "save/x.plist");
-    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.ok());
     EXPECT_TRUE(r.value.isNull());
     EXPECT_EQ(r.error.rfind("save/x.plist: offset ", 0), 0u) << r.error;
     EXPECT_NE(r.error.find(c.reason), std::string::npos) << r.error;
@@ -218,7 +218,7 @@ TEST(Plist, MalformedTruncatedAndOverDeepGiveEmptyResultsWithPosition) {
 
 TEST(Plist, DepthCapAllowsExactlyTheLimit) {
   engine::PlistResult r = engine::parsePlist(doc(nestedArrays(engine::kPlistMaxDepth)));
-  ASSERT_TRUE(r.ok) << r.error;
+  ASSERT_TRUE(r.ok()) << r.error;
   const Value* v = &r.value;
   for (int i = 0; i < engine::kPlistMaxDepth; ++i) {
     ASSERT_TRUE(v->isArray());
@@ -230,12 +230,12 @@ TEST(Plist, DepthCapAllowsExactlyTheLimit) {
 TEST(Plist, EveryTruncationOfARealFileFailsCleanly) {
   const std::string full = coreb::slurp(fixture("plistlib_master_array.plist"));
   ASSERT_FALSE(full.empty());
-  ASSERT_TRUE(engine::parsePlist(full).ok);
+  ASSERT_TRUE(engine::parsePlist(full).ok());
   // Cutting anywhere before the closing tag must fail (never crash, never half a result).
   const std::size_t closing = full.rfind("</plist>");
   for (std::size_t n = 0; n < closing; ++n) {
     engine::PlistResult r = engine::parsePlist(std::string_view(full).substr(0, n), "cut");
-    EXPECT_FALSE(r.ok) << "length " << n;
+    EXPECT_FALSE(r.ok()) << "length " << n;
   }
 }
 
@@ -249,7 +249,7 @@ TEST(Plist, FileReadersLogTheReasonAndReturnEmpty) {
   EXPECT_TRUE(engine::readPlistDict(dir.file("bad.plist")).empty());
   EXPECT_EQ(log.count(dir.file("bad.plist") + ": offset "), 1) << log.all();
   EXPECT_TRUE(engine::readPlistArray(dir.file("missing.plist")).empty());
-  EXPECT_EQ(log.count("missing.plist: cannot read file"), 1) << log.all();
+  EXPECT_EQ(log.count("missing.plist: not found"), 1) << log.all();
   EXPECT_TRUE(engine::readPlistArray(dir.file("dict.plist")).empty());
   EXPECT_EQ(log.count("root is not an array"), 1);
   EXPECT_TRUE(engine::readPlistDict(dir.file("array.plist")).empty());
@@ -273,7 +273,7 @@ TEST(Plist, AcceptsWhatOtherWritersProduce) {
       "  <key>a</key><string>last wins</string>\r\n"
       "</dict></plist>";
   engine::PlistResult r = engine::parsePlist(text);
-  ASSERT_TRUE(r.ok) << r.error;
+  ASSERT_TRUE(r.ok()) << r.error;
   EXPECT_EQ(r.value.stringFor("a"), "last wins");
   EXPECT_EQ(r.value.find("hex")->asInt(), 31);
   EXPECT_EQ(r.value.find("pad")->asInt(), 12);
@@ -281,7 +281,7 @@ TEST(Plist, AcceptsWhatOtherWritersProduce) {
   EXPECT_TRUE(r.value.find("t")->asBool());
 
   engine::PlistResult cdata = engine::parsePlist(doc("<string>x<![CDATA[<y>]]>&amp;&#x3042;</string>"));
-  ASSERT_TRUE(cdata.ok) << cdata.error;
+  ASSERT_TRUE(cdata.ok()) << cdata.error;
   EXPECT_EQ(cdata.value.asString(), "x<y>&あ");
 }
 
@@ -341,13 +341,13 @@ TEST(Plist, FuzzSeedsParseOrFailCleanlyAndRewriteStably) {
     SCOPED_TRACE(e.path().string());
     ++files;
     engine::PlistResult r = engine::parsePlist(coreb::slurp(e.path()), e.path().filename());
-    if (!r.ok) {
+    if (!r.ok()) {
       EXPECT_FALSE(r.error.empty());
       continue;
     }
     const std::string written = engine::writePlistString(r.value);
     engine::PlistResult again = engine::parsePlist(written);
-    ASSERT_TRUE(again.ok) << again.error;
+    ASSERT_TRUE(again.ok()) << again.error;
     EXPECT_EQ(again.value, r.value);
     EXPECT_EQ(engine::writePlistString(again.value), written);
   }

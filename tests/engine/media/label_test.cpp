@@ -321,11 +321,21 @@ TEST_F(BitmapLabels, BadFilesNameTheLine) {
        "yoffset=0 "
        "xadvance=1 page=3\n",
        "char 65 names a missing page"},
+      // Numbers a pen could not add up without overflow, and ones that used to wrap silently.
+      {"common lineHeight=12\npage id=0 file=\"a.png\"\nchar id=65 x=0 y=0 width=1 height=1 xoffset=0 "
+       "yoffset=0 xadvance=2147483647\n",
+       "line 3: bad char line"},
+      {"common lineHeight=12\npage id=0 file=\"a.png\"\nchar id=65 x=0 y=0 width=1 height=1 xoffset=0 "
+       "yoffset=0 xadvance=4294967297\n",
+       "line 3: bad char line"},
+      {"common lineHeight=12\npage id=0 file=\"a.png\"\nkerning first=65 second=65 amount=-2147483648\n",
+       "line 3: bad kerning line"},
+      {"common lineHeight=99999999\n", "line 1: bad common line"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     BMFontResult r = parseBMFont(c.text, "x.fnt");
-    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.ok());
     EXPECT_NE(r.error.find("x.fnt"), std::string::npos) << r.error;
     EXPECT_NE(r.error.find(c.expect), std::string::npos) << r.error;
   }
@@ -335,7 +345,7 @@ TEST_F(BitmapLabels, BadFilesNameTheLine) {
 TEST_F(BitmapLabels, AGlyphOutsideItsPageRejectsTheFont) {
   // tiny.png is 32 x 16.
   const std::vector<std::string> glyphs = {"x=30 y=0 width=8 height=10", "x=0 y=10 width=8 height=10",
-                                           "x=-1 y=0 width=8 height=10", "x=2147483647 y=0 width=8 height=1"};
+                                           "x=-1 y=0 width=8 height=10", "x=16380 y=0 width=8 height=1"};
   std::vector<std::string> warnings;
   setLogSink([&](LogLevel, const std::string& tag, const std::string& m) {
     if (tag == "bmfont") warnings.push_back(m);

@@ -52,8 +52,8 @@ TEST_F(SpriteSheet, FramesOffsetsAndRotationAreRead) {
   writeSheet("textures/");
   const std::size_t loadsBefore = TextureCache::instance().loadCount();
   SheetResult r = SpriteFrameCache::instance().addSpriteFramesWithFile("textures/sheet.plist");
-  ASSERT_TRUE(r.ok) << r.error;
-  EXPECT_EQ(r.frames, 4u);
+  ASSERT_TRUE(r.ok()) << r.error;
+  EXPECT_EQ(r.value, 4u);
   SpriteFrame* turned = SpriteFrameCache::instance().spriteFrameByName("turned.png");
   ASSERT_TRUE(turned);
   EXPECT_TRUE(turned->isRotated());
@@ -73,7 +73,7 @@ TEST_F(SpriteSheet, FramesOffsetsAndRotationAreRead) {
 
 TEST_F(SpriteSheet, RotatedAndTrimmedFramesDrawUpright) {
   writeSheet();
-  ASSERT_TRUE(SpriteFrameCache::instance().addSpriteFramesWithFile("sheet.plist").ok);
+  ASSERT_TRUE(SpriteFrameCache::instance().addSpriteFramesWithFile("sheet.plist").ok());
   Scene* scene = Scene::create();
   Sprite* upright = Sprite::createWithSpriteFrameName("upright.png");
   Sprite* turned = Sprite::createWithSpriteFrameName("turned.png");
@@ -119,7 +119,7 @@ TEST_F(SpriteSheet, RotatedAndTrimmedFramesDrawUpright) {
 
 TEST_F(SpriteSheet, SpriteCreateLooksForAFileThenAFrame) {
   writeSheet();
-  ASSERT_TRUE(SpriteFrameCache::instance().addSpriteFramesWithFile("sheet.plist").ok);
+  ASSERT_TRUE(SpriteFrameCache::instance().addSpriteFramesWithFile("sheet.plist").ok());
   Sprite* file = Sprite::create("sheet.png");
   ASSERT_TRUE(file);
   EXPECT_EQ(file->getContentSize(), Size(64, 64));
@@ -149,23 +149,34 @@ TEST_F(SpriteSheet, BadSheetsReportTheFileAndTheProblem) {
        "<plist version=\"1.0\"><dict><key>frames</key><dict><key>a.png</key><dict><key>frame</key>"
        "<string>{{1,2},{x,4}}</string></dict></dict><key>metadata</key><dict><key>textureFileName</key>"
        "<string>sheet.png</string></dict></dict></plist>",
-       "frame \"a.png\" has no readable rectangle"},
+       "frame \"a.png\": has no readable rectangle"},
+      // Numbers that are not finite, or beyond any texture, are refused where they are read.
+      {"infiniteoffset.plist",
+       "<plist version=\"1.0\"><dict><key>frames</key><dict><key>a.png</key><dict><key>frame</key>"
+       "<string>{{0,0},{4,4}}</string><key>offset</key><string>{inf,0}</string></dict></dict>"
+       "<key>metadata</key><dict><key>textureFileName</key><string>sheet.png</string></dict></dict></plist>",
+       "frame \"a.png\": has no readable rectangle"},
+      {"hugesize.plist",
+       "<plist version=\"1.0\"><dict><key>frames</key><dict><key>a.png</key><dict><key>width</key>"
+       "<real>1e30</real><key>height</key><real>4</real></dict></dict><key>metadata</key><dict>"
+       "<key>textureFileName</key><string>sheet.png</string></dict></dict></plist>",
+       "frame \"a.png\": has no readable rectangle"},
       // sheet.png is 64 x 64; a turned frame takes its height across and its width down.
       {"outside.plist",
        "<plist version=\"1.0\"><dict><key>frames</key><dict><key>a.png</key><dict><key>frame</key>"
        "<string>{{50,0},{20,10}}</string></dict></dict><key>metadata</key><dict><key>textureFileName</key>"
        "<string>sheet.png</string></dict></dict></plist>",
-       "frame \"a.png\" lies outside its 64x64 texture"},
+       "frame \"a.png\": lies outside its 64x64 texture"},
       {"turnedoutside.plist",
        "<plist version=\"1.0\"><dict><key>frames</key><dict><key>a.png</key><dict><key>frame</key>"
        "<string>{{30,50},{20,10}}</string><key>rotated</key><true/></dict></dict><key>metadata</key><dict>"
        "<key>textureFileName</key><string>sheet.png</string></dict></dict></plist>",
-       "frame \"a.png\" lies outside its 64x64 texture"},
+       "frame \"a.png\": lies outside its 64x64 texture"},
       {"negative.plist",
        "<plist version=\"1.0\"><dict><key>frames</key><dict><key>a.png</key><dict><key>frame</key>"
        "<string>{{-1,0},{10,10}}</string></dict></dict><key>metadata</key><dict><key>textureFileName</key>"
        "<string>sheet.png</string></dict></dict></plist>",
-       "frame \"a.png\" lies outside its 64x64 texture"},
+       "frame \"a.png\": lies outside its 64x64 texture"},
       {"notexture.plist",
        "<plist "
        "version=\"1.0\"><dict><key>frames</key><dict/><key>metadata</key><dict><key>textureFileName</key>"
@@ -176,7 +187,7 @@ TEST_F(SpriteSheet, BadSheetsReportTheFileAndTheProblem) {
     SCOPED_TRACE(c.name);
     if (c.content) std::ofstream(tmp_ / c.name) << c.content;
     SheetResult r = SpriteFrameCache::instance().addSpriteFramesWithFile(c.name);
-    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.ok());
     EXPECT_NE(r.error.find(c.expect), std::string::npos) << r.error;
   }
   EXPECT_EQ(SpriteFrameCache::instance().size(), 0u);
@@ -184,7 +195,7 @@ TEST_F(SpriteSheet, BadSheetsReportTheFileAndTheProblem) {
 
 TEST_F(SpriteSheet, ABadFrameAddsNoneOfTheSheet) {
   writeSheet();
-  ASSERT_TRUE(SpriteFrameCache::instance().addSpriteFramesWithFile("sheet.plist").ok);
+  ASSERT_TRUE(SpriteFrameCache::instance().addSpriteFramesWithFile("sheet.plist").ok());
   RefPtr<SpriteFrame> before(SpriteFrameCache::instance().spriteFrameByName("upright.png"));
   // "upright.png" reads well and comes before the bad "zz.png"; neither may replace or add.
   std::ofstream(tmp_ / "half.plist")
@@ -194,7 +205,7 @@ TEST_F(SpriteSheet, ABadFrameAddsNoneOfTheSheet) {
          "<key>zz.png</key><dict><key>frame</key><string>{{1,2},{x,4}}</string></dict>"
          "</dict><key>metadata</key><dict><key>textureFileName</key><string>sheet.png</string></dict>"
          "</dict></plist>";
-  EXPECT_FALSE(SpriteFrameCache::instance().addSpriteFramesWithFile("half.plist").ok);
+  EXPECT_FALSE(SpriteFrameCache::instance().addSpriteFramesWithFile("half.plist").ok());
   EXPECT_EQ(SpriteFrameCache::instance().spriteFrameByName("upright.png"), before.get());
   EXPECT_EQ(before->getRect(), Rect(0, 0, 20, 10));
   EXPECT_FALSE(SpriteFrameCache::instance().hasSpriteFrame("new.png"));
@@ -204,8 +215,8 @@ TEST_F(SpriteSheet, ABadFrameAddsNoneOfTheSheet) {
 TEST_F(SpriteSheet, AnimateShowsFramesInTurnAndTheTextureLoadsOnce) {
   writeSheet();
   const std::size_t loadsBefore = TextureCache::instance().loadCount();
-  ASSERT_TRUE(SpriteFrameCache::instance().addSpriteFramesWithFile("sheet.plist").ok);
-  ASSERT_TRUE(SpriteFrameCache::instance().addSpriteFramesWithFile("sheet.plist").ok);
+  ASSERT_TRUE(SpriteFrameCache::instance().addSpriteFramesWithFile("sheet.plist").ok());
+  ASSERT_TRUE(SpriteFrameCache::instance().addSpriteFramesWithFile("sheet.plist").ok());
   EXPECT_EQ(TextureCache::instance().loadCount() - loadsBefore, 1u);
   SpriteFrameCache& fc = SpriteFrameCache::instance();
   Scene* scene = Scene::create();

@@ -160,13 +160,23 @@ TEST_F(Widgets, BadParticleFilesAreRefused) {
        "version=\"1.0\"><dict><key>maxParticles</key><real>5</real><key>emitterType</key><real>4</real></"
        "dict>"
        "</plist>"},
+      // Numbers an emitter would turn into infinities or convert to int undefined.
+      {"nan.plist",
+       "<plist version=\"1.0\"><dict><key>maxParticles</key><real>5</real><key>blendFuncDestination</key>"
+       "<real>nan</real></dict></plist>"},
+      {"huge.plist",
+       "<plist version=\"1.0\"><dict><key>maxParticles</key><real>5</real><key>emitterType</key>"
+       "<real>1e300</real></dict></plist>"},
+      {"infinite.plist",
+       "<plist version=\"1.0\"><dict><key>maxParticles</key><real>5</real><key>speed</key>"
+       "<string>1e999</string></dict></plist>"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     if (c.content) std::ofstream(tmp_ / c.name) << c.content;
     RefPtr<ParticleSystem> sys = engine::create<ParticleSystem>();
     ParticleResult r = sys->initWithFile(c.name);
-    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.ok());
     EXPECT_NE(r.error.find(c.name), std::string::npos) << r.error;
     EXPECT_EQ(ParticleSystem::create(c.name), nullptr);
   }

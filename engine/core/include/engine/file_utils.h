@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/result.h"
+
 namespace engine {
 
 /// The largest saved file read (saved games and settings are a few kilobytes); a bigger one is
@@ -17,6 +19,10 @@ enum class SavedFileState {
   Regular,   ///< a regular file within the size cap: read it
   SetAside,  ///< something else was there and has been renamed aside: start afresh
 };
+
+/// Largest file the game reads whole (pictures, sheets, fonts, master data, scripts): far above
+/// any asset it ships, far below what would exhaust memory.
+constexpr std::size_t kMaxInputFileBytes = 32u * 1024 * 1024;
 
 class FileUtils {
  public:
@@ -34,6 +40,12 @@ class FileUtils {
   bool fileExists(const std::string& path) const;
   /// Whole content of a file (full path or asset name); nullopt when it cannot be read.
   std::optional<std::string> readFile(const std::string& pathOrName) const;
+  /// The same, or why not: "<path>: not found", "not a regular file", "larger than N bytes" or
+  /// the system's reason. Only regular files of at most `maxBytes` are read.
+  Result<std::string> readFileResult(const std::string& pathOrName,
+                                     std::size_t maxBytes = kMaxInputFileBytes) const;
+  /// The same for a path as it stands (relative to the working folder; no search paths).
+  static Result<std::string> readRegularFile(const std::string& path, std::size_t maxBytes = kMaxInputFileBytes);
 
   /// The writable folder, always ending in '/'. Set once at start; created (mode 0700, parents
   /// too) when missing. Until set it is the default below.

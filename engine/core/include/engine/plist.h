@@ -3,16 +3,14 @@
 #include <string>
 #include <string_view>
 
+#include "engine/result.h"
 #include "engine/value.h"
 
 namespace engine {
 
-/// Outcome of a parse: the value and, on failure, a message naming the file and the position.
-struct PlistResult {
-  Value value;        ///< Null on failure.
-  bool ok = false;
-  std::string error;  ///< Empty when ok, e.g. "save/x.plist: offset 120: unexpected tag <foo>".
-};
+/// Outcome of a parse: the value (null on failure) or a message naming the file and the
+/// position, e.g. "save/x.plist: offset 120: unexpected tag <foo>".
+using PlistResult = Result<Value>;
 
 /// Nesting deeper than this is refused (arrays and dictionaries count one level each).
 constexpr int kPlistMaxDepth = 64;

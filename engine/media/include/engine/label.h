@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/result.h"
 #include "engine/sprite.h"
 
 namespace engine {
@@ -82,12 +83,13 @@ struct BMFontConfig {
 };
 
 /// Outcome of parsing a .fnt: the configuration, or a message naming the file and the line.
-struct BMFontResult {
-  bool ok = false;
-  BMFontConfig config;
-  std::string error;
-};
-/// Parses .fnt text; `name` is used in messages only.
+using BMFontResult = Result<BMFontConfig>;
+/// Largest magnitude of any number in a .fnt (positions, sizes, offsets, advances, kerning),
+/// texels: beyond any page the renderer takes, and small enough that a label's pen, which adds
+/// an advance and a kerning amount per character, stays far from overflow.
+constexpr int kMaxBMFontCoordinate = 16384;
+/// Parses .fnt text; `name` is used in messages only. Numbers beyond kMaxBMFontCoordinate are
+/// refused on their line.
 BMFontResult parseBMFont(const std::string& text, const std::string& name);
 
 /// A label drawn from the glyphs of a bitmap font (no rasterisation). Size: widest line x

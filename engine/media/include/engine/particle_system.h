@@ -5,15 +5,19 @@
 #include <vector>
 
 #include "engine/draw_node.h"
+#include "engine/result.h"
 #include "engine/texture.h"
+#include "engine/value.h"
 
 namespace engine {
 
-/// Outcome of reading a particle file, with a message naming the file on failure.
-struct ParticleResult {
-  bool ok = false;
-  std::string error;
-};
+/// Outcome of reading a particle file, with a message naming the file and the key on failure.
+using ParticleResult = Result<Done>;
+
+/// Largest magnitude of any number in a particle file (sizes, speeds, angles, colours, ...):
+/// far beyond any effect on a 640 x 1136 screen, and small enough that every sum and product
+/// of the emitter stays finite and converts to int where it must.
+constexpr double kMaxParticleNumber = 1e6;
 
 /// Emits textured particles in node space ("grouped": they move with the node). Gravity mode
 /// (emitterType 0) and radius mode (1). Runs while it is running in a scene (per-frame update);
@@ -50,6 +54,16 @@ class ParticleSystem : public Node {
     BlendMode blend = BlendMode::Alpha;
   };
   Config& config() { return config_; }
+
+  /// What a particle file says, before its texture is loaded.
+  struct FileSettings {
+    Config config;
+    Vec2 position;            ///< the source position
+    std::string textureFile;  ///< as written ("" for none)
+  };
+  /// Reads a parsed particle file (`root` the plist's root); `name` is used in messages. Every
+  /// number must be finite and within kMaxParticleNumber.
+  static Result<FileSettings> parseFile(const Value& root, const std::string& name);
   void setTexture(Texture* texture) { texture_ = texture; }
   Texture* getTexture() const { return texture_; }
 

@@ -11,10 +11,13 @@
 //   metadata: { textureFileName or realTextureFileName (beside the plist), format }
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/geometry.h"
 #include "engine/ref.h"
+#include "engine/result.h"
 #include "engine/texture.h"
+#include "engine/value.h"
 
 namespace engine {
 
@@ -45,12 +48,30 @@ class SpriteFrame : public Ref {
   std::string name_;
 };
 
-/// Outcome of loading a sheet: frames added, or a message naming the file and the problem.
-struct SheetResult {
-  bool ok = false;
-  std::size_t frames = 0;
-  std::string error;
+/// Outcome of loading a sheet: the number of frames added, or a message naming the file and the
+/// frame at fault.
+using SheetResult = Result<std::size_t>;
+
+/// A sheet file as read, before its texture is loaded.
+struct SheetData {
+  struct Frame {
+    std::string name;
+    Rect rect;  ///< texels, as SpriteFrame::create takes it
+    bool rotated = false;
+    Vec2 offset;
+    Size originalSize;
+  };
+  std::string textureFile;  ///< from the metadata, beside the sheet; "" when it names none
+  std::vector<Frame> frames;
 };
+/// Largest coordinate a sheet may give (a frame, offset or size), texels: beyond any texture.
+constexpr float kMaxSheetCoordinate = 16384;
+/// Reads the frames of a parsed sheet (`root` the plist's root); `name` is the sheet's asset
+/// name, for messages and to place the texture beside it. Every number must be finite and
+/// within kMaxSheetCoordinate.
+Result<SheetData> parseSpriteSheet(const Value& root, const std::string& name);
+/// Checks that every frame lies inside a texture of `width` x `height` texels.
+Result<Done> checkSheetFits(const SheetData& sheet, int width, int height, const std::string& name);
 
 class SpriteFrameCache {
  public:
