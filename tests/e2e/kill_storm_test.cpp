@@ -145,10 +145,10 @@ class KillStorm : public ::testing::Test {
     }
     for (const char* name : kSavedGameFiles) {
       const engine::PlistResult r = engine::readPlistFile((data / name).string());
-      EXPECT_TRUE(r.ok && r.value.isDict() && !r.value.asDict().empty()) << name << ": " << r.error;
+      EXPECT_TRUE(r.ok() && r.value.isDict() && !r.value.asDict().empty()) << name << ": " << r.error;
     }
     const engine::PlistResult settings = engine::readPlistFile((data / "settings.plist").string());
-    EXPECT_TRUE(settings.ok && settings.value.isDict()) << settings.error;
+    EXPECT_TRUE(settings.ok() && settings.value.isDict()) << settings.error;
     // Every analytics record is one whole JSON object on a line of its own (a folder killed
     // before the home screen has none).
     std::istringstream analytics(e2e::readAll(data / "analytics.jsonl"));
@@ -223,7 +223,7 @@ TEST_F(KillStorm, EverySavedFileReadsAndTheGameStartsAfterRandomKills) {
     for (const char* name : kSavedGameFiles) {
       if (!fs::exists(data / name)) continue;  // killed before the defaults were written
       const engine::PlistResult r = engine::readPlistFile((data / name).string());
-      EXPECT_TRUE(r.ok && r.value.isDict()) << s.name << " run " << k << ": " << name << ": " << r.error;
+      EXPECT_TRUE(r.ok() && r.value.isDict()) << s.name << " run " << k << ": " << name << ": " << r.error;
     }
     if (k >= kills - static_cast<int>(scenarios.size())) expectPlayable(data, s.name + " after its last kill");
   }
