@@ -53,13 +53,13 @@ Saved readSaved(const fs::path& data) {
   const engine::PlistResult game = engine::readPlistFile((data / "game_data").string());
   const engine::PlistResult deaths = engine::readPlistFile((data / "death_list_data").string());
   const engine::PlistResult settings = engine::readPlistFile((data / "settings.plist").string());
-  s.readable = game.ok && deaths.ok && (settings.ok || !fs::exists(data / "settings.plist"));
-  if (game.ok && game.value.isDict()) s.generation = game.value.stringFor("current_generation");
-  if (deaths.ok && deaths.value.isDict()) {
+  s.readable = game.ok() && deaths.ok() && (settings.ok() || !fs::exists(data / "settings.plist"));
+  if (game.ok() && game.value.isDict()) s.generation = game.value.stringFor("current_generation");
+  if (deaths.ok() && deaths.value.isDict()) {
     const std::string v = deaths.value.stringFor("death_id_203");
     s.causeFound = !(v.empty() || v == "0" || v == "false");
   }
-  if (settings.ok && settings.value.isDict()) {
+  if (settings.ok() && settings.value.isDict()) {
     const auto& dict = settings.value.asDict();
     if (auto it = dict.find("tutorial_dead"); it != dict.end()) s.deathTutorialSeen = it->second.asBool();
     if (auto it = dict.find("latest_death"); it != dict.end()) s.latestDeath = it->second.asInt();
