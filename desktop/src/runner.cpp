@@ -794,9 +794,9 @@ int runMain(int argc, char** argv, const engine::Application::Factory& factory) 
   }
   // A player's terminal shows warnings and errors only; runs for tests and tools keep the
   // informative lines; --verbose (or TOLPI_LOG) shows everything.
-  if (parsed.options.verbose) {
+  if (parsed.value.verbose) {
     engine::setLogLevel(LogLevel::Debug);
-  } else if (!parsed.options.headless && !std::getenv("TOLPI_LOG")) {
+  } else if (!parsed.value.headless && !std::getenv("TOLPI_LOG")) {
     engine::setLogLevel(LogLevel::Warn);
   }
   const engine::Application::Factory& chosen = factory ? factory : engine::Application::registeredFactory();
