@@ -2,10 +2,11 @@
 #   make run    installs what is missing, builds, and plays the game
 #   make test   installs what is missing, builds, and runs every test
 BUILD ?= build
+PREFIX ?= /usr/local
 JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: run test build configure bootstrap test-asan bench storm clean
+.PHONY: run test build configure bootstrap test-asan bench storm clean install package
 
 bootstrap:
 	@bash scripts/bootstrap.sh
@@ -40,5 +41,19 @@ storm: build
 bench: build
 	@bash bench/run.sh $(BUILD)
 
+# The game, its assets, desktop entry, metainfo, icons and copyright under PREFIX (DESTDIR too).
+install: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target tolpi tolpi_package_docs
+	@cmake --install $(BUILD) --prefix $(PREFIX)
+
+# A Debian package (build-package/tolpi_<version>_<arch>.deb) from a build of the game alone,
+# checked by lintian when it is installed.
+package: bootstrap
+	@cmake -S . -B build-package -DCMAKE_BUILD_TYPE=Release -DTOLPI_BUILD_TESTS=OFF -DTOLPI_BUILD_BENCH=OFF \
+	  -DTOLPI_BUILD_FUZZ=OFF -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_BINDIR=games >/dev/null
+	@cmake --build build-package -j $(JOBS)
+	@cd build-package && cpack -G DEB
+	@if command -v lintian >/dev/null 2>&1; then lintian --fail-on error build-package/tolpi_*.deb; fi
+
 clean:
-	rm -rf $(BUILD) build-asan
+	rm -rf $(BUILD) build-asan build-package

@@ -14,6 +14,8 @@ PACKAGES=(
   # asset pipeline: drawing, fonts, sound
   python3 python3-pil python3-numpy sox libsox-fmt-mp3 lame
   fonts-dotgothic16 fonts-ipaexfont-gothic
+  # packaging checks: desktop entry, AppStream metainfo, the .deb
+  desktop-file-utils appstream dpkg-dev lintian
   # desktop host helpers: opener and notifier
   xdg-utils libnotify-bin
 )

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <charconv>
+#include <filesystem>
 #include <cmath>
 #include <cstdlib>
 #include <set>
@@ -52,17 +53,20 @@ std::string usageText() {
 }
 
 std::string defaultAssetsDir() {
-#ifdef TOLPI_DEFAULT_ASSETS
-  if (isFolder(TOLPI_DEFAULT_ASSETS)) return TOLPI_DEFAULT_ASSETS;
-#endif
+  // Relative to the executable, so neither a build nor an install has a path compiled in:
+  // "assets" beside it, the build tree's (build/desktop/tolpi -> build/assets), the installed
+  // tree's (bin/tolpi -> share/tolpi/assets).
   char buf[4096];
   const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-  if (n > 0) {
-    std::string exe(buf, static_cast<std::size_t>(n));
-    const auto slash = exe.rfind('/');
-    if (slash != std::string::npos) return exe.substr(0, slash) + "/assets";
+  if (n <= 0) return "assets";
+  const std::string exe(buf, static_cast<std::size_t>(n));
+  const auto slash = exe.rfind('/');
+  if (slash == std::string::npos) return "assets";
+  const std::string dir = exe.substr(0, slash);
+  for (const std::string& candidate : {dir + "/assets", dir + "/../assets", dir + "/" + TOLPI_ASSETS_FROM_BIN}) {
+    if (isFolder(candidate)) return std::filesystem::path(candidate).lexically_normal().string();
   }
-  return "assets";
+  return dir + "/assets";
 }
 
 OptionsResult parseOptions(const std::vector<std::string>& args, const std::string& defaultDataDir,

@@ -185,6 +185,7 @@ int Runner::prepare() {
     complain("the assets folder '" + opt_.assetsDir + "' does not exist (give it with --assets DIR)");
     return kExitFailure;
   }
+  engine::logf(LogLevel::Info, "desktop", "assets %s", opt_.assetsDir.c_str());
   auto& files = engine::FileUtils::instance();
   files.setSearchPaths({opt_.assetsDir});
   if (!files.setWritablePath(opt_.dataDir)) {

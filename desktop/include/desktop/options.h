@@ -34,8 +34,8 @@ OptionsResult parseOptions(const std::vector<std::string>& args, const std::stri
 /// The --help text.
 std::string usageText();
 
-/// The asset folder used without --assets: the build's asset folder when it exists, else the
-/// folder "assets" next to the executable.
+/// The asset folder used without --assets, found relative to the executable: "assets" beside
+/// it, else "../assets" (the build tree), else the installed one (share/tolpi/assets from bin).
 std::string defaultAssetsDir();
 
 }  // namespace desktop
