@@ -31,6 +31,7 @@
 #include "engine/http_client.h"
 #include "engine/log.h"
 #include "engine/renderer.h"
+#include "engine/scroll_view.h"
 #include "engine/sdl_host.h"
 #include "engine/seams.h"
 #include "engine/tree_dump.h"
@@ -616,6 +617,16 @@ void Runner::handleEvent(const SDL_Event& e, bool& quit) {
                              *toDesign(static_cast<float>(e.button.x), static_cast<float>(e.button.y), true));
       }
       break;
+    case SDL_MOUSEWHEEL: {
+      // The list under the pointer scrolls; a wheel elsewhere does nothing.
+      int mx = 0, my = 0;
+      SDL_GetMouseState(&mx, &my);
+      const auto p = toDesign(static_cast<float>(mx), static_cast<float>(my), false);
+      float notches = e.wheel.preciseY != 0 ? e.wheel.preciseY : e.wheel.preciseX;
+      if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+      if (engine::ScrollView* view = p ? engine::ScrollView::viewAt(*p) : nullptr) view->scrollByWheel(notches);
+      break;
+    }
     case SDL_FINGERDOWN: {
       int ww = 0, wh = 0;
       SDL_GetWindowSize(window_, &ww, &wh);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/director.h"
+
 namespace engine {
 
 namespace {
@@ -107,6 +109,39 @@ void ScrollView::setContentOffsetInDuration(Vec2 offset, float seconds) {
   animDuration_ = std::max(seconds, 0.0f);
   animating_ = animDuration_ > 0;
   if (!animating_) moveContainer(animTo_);
+}
+
+bool ScrollView::scrollByWheel(float notches) {
+  if (!container_ || notches == 0 || dragging_) return false;
+  const Vec2 from = animating_ ? animTo_ : getContentOffset();
+  Vec2 to = from;
+  // The start of a vertical list is its top (the lowest offset); of a horizontal one its left
+  // end (the highest offset).
+  if (direction_ == ScrollViewDirection::Horizontal) {
+    to.x += notches * kWheelStep;
+  } else {
+    to.y -= notches * kWheelStep;
+  }
+  to = clampOffset(to);
+  if (to == from) return false;
+  setContentOffset(to);
+  return true;
+}
+
+namespace {
+// Depth first in drawing order, so the last match is the one on top.
+void findScrollViews(Node* node, Vec2 point, ScrollView*& found) {
+  if (!node || !node->isVisible()) return;
+  auto* view = dynamic_cast<ScrollView*>(node);
+  if (view && view->viewRectInWorld().containsPoint(point)) found = view;
+  for (const auto& child : node->getChildren()) findScrollViews(child.get(), point, found);
+}
+}  // namespace
+
+ScrollView* ScrollView::viewAt(Vec2 worldPoint) {
+  ScrollView* found = nullptr;
+  findScrollViews(Director::instance().getRunningScene(), worldPoint, found);
+  return found;
 }
 
 void ScrollView::onScroll() {}

@@ -240,3 +240,42 @@ TEST_F(Tables, ButtonsInRowsGetTapsOnlyWhereTheRowShows) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Tables, TheMouseWheelScrollsTheListUnderThePointerBetweenItsEnds) {
+  TableView* t = makeTable();
+  const float top = 900 - 4000;  // the top shown
+  EXPECT_EQ(ScrollView::viewAt(Vec2(320, 500)), t);
+  EXPECT_EQ(ScrollView::viewAt(Vec2(320, 50)), nullptr) << "below the view";
+  EXPECT_FALSE(t->scrollByWheel(1)) << "at the top, turning it away goes nowhere";
+  EXPECT_TRUE(t->scrollByWheel(-2));
+  EXPECT_EQ(t->getContentOffset(), Vec2(0, top + 2 * ScrollView::kWheelStep)) << "towards the bottom";
+  EXPECT_TRUE(t->scrollByWheel(0.5f));
+  EXPECT_EQ(t->getContentOffset(), Vec2(0, top + 1.5f * ScrollView::kWheelStep)) << "smooth wheels turn parts";
+  EXPECT_TRUE(t->scrollByWheel(-1000));
+  EXPECT_EQ(t->getContentOffset(), Vec2(0, 0)) << "clamped at the bottom, no bounce";
+  EXPECT_EQ(indicesInView(t), (std::vector<std::size_t>{15, 16, 17, 18, 19})) << "the rows follow";
+  EXPECT_FALSE(t->scrollByWheel(-1));
+  t->setVisible(false);
+  EXPECT_EQ(ScrollView::viewAt(Vec2(320, 500)), nullptr) << "a hidden list is not scrolled";
+}
+
+TEST_F(Tables, AHorizontalViewScrollsTowardsItsLeftEnd) {
+  Scene* scene = Scene::create();
+  ScrollView* v = ScrollView::create(Size(600, 200));
+  ASSERT_TRUE(v);
+  v->setDirection(ScrollViewDirection::Horizontal);
+  v->setContainerSize(Size(1800, 200));
+  v->setPosition(20, 400);
+  scene->addChild(v);
+  show(scene);
+  v->setContentOffset(Vec2(-600, 0));
+  EXPECT_EQ(ScrollView::viewAt(Vec2(100, 500)), v);
+  EXPECT_TRUE(v->scrollByWheel(1));
+  EXPECT_EQ(v->getContentOffset(), Vec2(-600 + ScrollView::kWheelStep, 0));
+  EXPECT_TRUE(v->scrollByWheel(100));
+  EXPECT_EQ(v->getContentOffset(), Vec2(0, 0));
+}
+
+}  // namespace

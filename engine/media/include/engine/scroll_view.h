@@ -59,6 +59,15 @@ class ScrollView : public Layer {
   bool isTouchMoved() const { return touchMoved_; }
   /// The view's rectangle in world space.
   Rect viewRectInWorld() const;
+  /// Design units one notch of a mouse wheel scrolls.
+  static constexpr float kWheelStep = 80;
+  /// A mouse wheel turned by `notches` (positive: away from the player, towards the start of the
+  /// content: its top, or its left end for a horizontal view), kWheelStep units a notch, clamped
+  /// to the ends and without bounce. False when the view was already at that end.
+  bool scrollByWheel(float notches);
+  /// The scroll view a wheel over `worldPoint` scrolls: of the running scene's visible scroll
+  /// views whose view rectangle holds the point, the one drawn last (on top); null for none.
+  static ScrollView* viewAt(Vec2 worldPoint);
 
   bool onTouchBegan(Touch* touch) override;
   void onTouchMoved(Touch* touch) override;
