@@ -39,6 +39,8 @@ constexpr float kGainFontSize = 50;
 constexpr float kGainSeconds = 0.6f;
 constexpr float kWeightGainRaise = 20;  // above the creature, and as far again while it rises
 constexpr float kMpGainRise = 40;
+// The weight gain's orange is as light as the shallow sea: a dark edge makes it read there.
+constexpr int kWeightGainOutline = 3;
 // The "MP +n" label stands by the status bar's MP count (right edge at x 220; the count is
 // right-aligned at x 200, 160 below the stage top, with the panel right above it). It starts
 // 105 below the count, so that even at the top of its rise it stays clear of the count: both
@@ -92,6 +94,7 @@ void GameLayer::weightUpAnimWithWeight(int weight) {
   const std::string text = "+" + TolpiManager::getInstance()->getWeightStringWithWeight(weight) + "kg";
   engine::LabelTTF* label = engine::LabelTTF::create(text, ui::kPixelFont, kGainFontSize);
   if (!label) return;
+  label->setOutline(kWeightGainOutline);
   label->setColor(engine::Color3B(255, 126, 1));
   // The sprite's place on this layer: its position inside the bobbing batch node.
   const engine::Vec2 at =

@@ -236,6 +236,7 @@ TEST_F(Legibility, FoodsAndRisingGainsStayInsideTheScreen) {
       for (const Found& f : found) {
         const bool food = f.node.contains("image");
         (food ? foods : gains)++;
+        if (!food && f.node.value("opacity", 0) == 255) expectReadable(name, f, colourOf(f.node), "the weight gain");
         EXPECT_GE(f.box.x0, -0.5) << name << " " << f.node.dump();
         EXPECT_LE(f.box.x1, 640.5) << name << " " << f.node.dump();
         EXPECT_LE(f.box.y1, 1136 - 88) << name << " " << f.node.dump();

@@ -186,9 +186,10 @@ void LabelTTF::rasterise() {
     maxWidth = std::max(maxWidth, widths.back());
   }
   const bool empty = text_.empty() || !font;
-  int W = dimensions_.width > 0 ? static_cast<int>(std::lround(dimensions_.width)) : maxWidth;
+  const int edge = outline_;
+  int W = (dimensions_.width > 0 ? static_cast<int>(std::lround(dimensions_.width)) : maxWidth) + 2 * edge;
   int textH = empty ? 0 : static_cast<int>(lines.size()) * lineSkip;
-  int H = dimensions_.height > 0 ? static_cast<int>(std::lround(dimensions_.height)) : textH;
+  int H = (dimensions_.height > 0 ? static_cast<int>(std::lround(dimensions_.height)) : textH) + 2 * edge;
   if (empty || W <= 0 || H <= 0) {
     texture_ = nullptr;
     setTextureRect(Rect(0, 0, static_cast<float>(std::max(W, 0)), static_cast<float>(std::max(H, 0))));
@@ -196,21 +197,35 @@ void LabelTTF::rasterise() {
   }
   SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_RGBA32);
   if (!canvas) return;
-  SDL_FillRect(canvas, nullptr, SDL_MapRGBA(canvas->format, 255, 255, 255, 0));
-  int y0 = vAlign_ == TextVAlignment::Top      ? 0
-           : vAlign_ == TextVAlignment::Center ? (H - textH) / 2
-                                               : H - textH;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (lines[i].empty()) continue;
-    SDL_Surface* ls = TTF_RenderUTF8_Blended(font, lines[i].c_str(), SDL_Color{255, 255, 255, 255});
-    if (!ls) continue;
-    int x = hAlign_ == TextHAlignment::Left     ? 0
-            : hAlign_ == TextHAlignment::Center ? (W - widths[i]) / 2
-                                                : W - widths[i];
-    SDL_Rect dst{x, y0 + static_cast<int>(i) * lineSkip, ls->w, ls->h};
+  // Transparent in the colour the glyph edges blend towards: white, or black under an outline.
+  const Uint8 clear = outline_ > 0 ? 0 : 255;
+  SDL_FillRect(canvas, nullptr, SDL_MapRGBA(canvas->format, clear, clear, clear, 0));
+  const int innerW = W - 2 * edge, innerH = H - 2 * edge;
+  int y0 = edge + (vAlign_ == TextVAlignment::Top      ? 0
+                   : vAlign_ == TextVAlignment::Center ? (innerH - textH) / 2
+                                                       : innerH - textH);
+  auto blit = [&](SDL_Surface* ls, int x, int y) {
+    SDL_Rect dst{x, y, ls->w, ls->h};
     SDL_SetSurfaceBlendMode(ls, SDL_BLENDMODE_BLEND);
     SDL_BlitSurface(ls, nullptr, canvas, &dst);
     SDL_FreeSurface(ls);
+  };
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].empty()) continue;
+    const int x = edge + (hAlign_ == TextHAlignment::Left     ? 0
+                          : hAlign_ == TextHAlignment::Center ? (innerW - widths[i]) / 2
+                                                              : innerW - widths[i]);
+    const int y = y0 + static_cast<int>(i) * lineSkip;
+    if (edge > 0) {
+      // The font is shared: its outline is set for this line only.
+      TTF_SetFontOutline(font, edge);
+      SDL_Surface* dark = TTF_RenderUTF8_Blended(font, lines[i].c_str(), SDL_Color{0, 0, 0, 255});
+      TTF_SetFontOutline(font, 0);
+      if (dark) blit(dark, x - edge, y - edge);
+    }
+    if (SDL_Surface* ls = TTF_RenderUTF8_Blended(font, lines[i].c_str(), SDL_Color{255, 255, 255, 255})) {
+      blit(ls, x, y);
+    }
   }
   std::vector<uint8_t> rgba(static_cast<std::size_t>(W) * H * 4);
   for (int y = 0; y < H; ++y) {
@@ -219,6 +234,13 @@ void LabelTTF::rasterise() {
   SDL_FreeSurface(canvas);
   texture_ = Texture::createFromRGBA(rgba.data(), W, H, "label");
   setTextureRect(Rect(0, 0, static_cast<float>(W), static_cast<float>(H)));
+}
+
+void LabelTTF::setOutline(int width) {
+  width = std::max(width, 0);
+  if (width == outline_) return;
+  outline_ = width;
+  rasterise();
 }
 
 void LabelTTF::describe(NodeProperties& props) const {

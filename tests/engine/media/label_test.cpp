@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/layer.h"
 #include "engine/log.h"
 #include "engine/scene.h"
 #include "media_fixture.h"
@@ -362,6 +363,42 @@ TEST_F(BitmapLabels, AGlyphOutsideItsPageRejectsTheFont) {
   }
   setLogSink(nullptr);
   EXPECT_TRUE(LabelBMFont::create("A", "fonts/tiny.fnt"));  // glyphs inside the page still load
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Labels, AnOutlineIsADarkEdgeThatTheTintLeavesDark) {
+  LabelTTF* plain = LabelTTF::create("■", "Gothic", 40);
+  LabelTTF* edged = LabelTTF::create("■", "Gothic", 40);
+  edged->setOutline(4);
+  EXPECT_EQ(edged->getContentSize().width, plain->getContentSize().width + 8);
+  EXPECT_EQ(edged->getContentSize().height, plain->getContentSize().height + 8);
+  edged->setColor(Color3B(255, 126, 1));
+  // On white, so the dark edge shows against the background.
+  Scene* scene = Scene::create();
+  scene->addChild(LayerColor::create(Color4B(255, 255, 255, 255)));
+  edged->setAnchorPoint({0, 0});
+  edged->setPosition(100, 100);
+  scene->addChild(edged);
+  show(scene);
+  const Size s = edged->getContentSize();
+  const Color4B middle = at(100 + s.width / 2, 100 + s.height / 2);
+  EXPECT_GT(middle.r, 200);
+  EXPECT_NEAR(middle.g, 126, 30) << "the fill takes the tint";
+  // Scan across the square's left side: the edge is darker than both the fill and the white.
+  int darkest = 255 * 3;
+  for (float x = 100; x < 100 + s.width / 2; x += 0.5f) {
+    const Color4B c = at(x, 100 + s.height / 2);
+    darkest = std::min(darkest, c.r + c.g + c.b);
+  }
+  EXPECT_LT(darkest, 120) << "a dark edge, not tinted orange";
+  edged->setOutline(4);
+  EXPECT_EQ(edged->getOutline(), 4);
+  edged->setOutline(-2);
+  EXPECT_EQ(edged->getOutline(), 0);
+  EXPECT_EQ(edged->getContentSize().width, plain->getContentSize().width);
 }
 
 }  // namespace

@@ -53,6 +53,11 @@ class LabelTTF : public Sprite, public LabelProtocol {
   TextHAlignment getHorizontalAlignment() const { return hAlign_; }
   void setVerticalAlignment(TextVAlignment a);
   TextVAlignment getVerticalAlignment() const { return vAlign_; }
+  /// A dark edge `width` design units wide around the glyphs (0, the default: none). The label
+  /// grows by 2 x width each way. The edge stays dark under the node's colour, so a light or
+  /// saturated text reads on any background.
+  void setOutline(int width);
+  int getOutline() const { return outline_; }
   /// Times this label rasterised its text (tests check nothing is redone needlessly).
   uint64_t getRasterCount() const { return rasterCount_; }
   /// Rasterisations by all labels since start.
@@ -66,6 +71,7 @@ class LabelTTF : public Sprite, public LabelProtocol {
   Size dimensions_;
   TextHAlignment hAlign_ = TextHAlignment::Left;
   TextVAlignment vAlign_ = TextVAlignment::Top;
+  int outline_ = 0;
   bool ready_ = false;  // setters during init rasterise once at its end
   uint64_t rasterCount_ = 0;
 };
