@@ -12,9 +12,26 @@ namespace engine {
 
 namespace {
 
+uint32_t bigEndian32(const unsigned char* p) {
+  return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
+}
+
 SDL_Surface* loadRGBA(const std::string& path) {
   media::ensureLibraries();
-  SDL_Surface* raw = IMG_Load(path.c_str());
+  // Read and checked first: a few bytes can declare a picture of gigabytes.
+  Result<std::string> bytes = FileUtils::readRegularFile(path, kMaxPictureFileBytes);
+  if (!bytes.ok()) {
+    logf(LogLevel::Warn, "texture", "cannot read %s", bytes.error.c_str());
+    return nullptr;
+  }
+  Result<PictureSize> size = readPngSize(bytes.value, path);
+  if (!size.ok()) {
+    logf(LogLevel::Warn, "texture", "%s", size.error.c_str());
+    return nullptr;
+  }
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes.value.data(), static_cast<int>(bytes.value.size()));
+  SDL_Surface* raw = rw ? IMG_LoadPNG_RW(rw) : nullptr;
+  if (rw) SDL_RWclose(rw);
   if (!raw) {
     logf(LogLevel::Warn, "texture", "cannot decode %s: %s", path.c_str(), IMG_GetError());
     return nullptr;
@@ -31,6 +48,25 @@ bool uploadIsLive(uint64_t generation) {
 }
 
 }  // namespace
+
+Result<PictureSize> readPngSize(std::string_view bytes, const std::string& name) {
+  using R = Result<PictureSize>;
+  // The signature, then the IHDR chunk: length, type, width, height (big-endian).
+  static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  constexpr std::size_t kHeaderBytes = 8 + 8 + 8;
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  if (bytes.size() < kHeaderBytes || std::memcmp(p, kSignature, sizeof kSignature) != 0 ||
+      std::memcmp(p + 12, "IHDR", 4) != 0) {
+    return R::failure(errorAt(name, "", "not a PNG picture"));
+  }
+  const uint32_t w = bigEndian32(p + 16), h = bigEndian32(p + 20);
+  if (w == 0 || h == 0 || w > static_cast<uint32_t>(kMaxPictureSide) || h > static_cast<uint32_t>(kMaxPictureSide)) {
+    return R::failure(errorAt(name, "", "declares " + std::to_string(w) + "x" + std::to_string(h) +
+                                            " texels; at most " + std::to_string(kMaxPictureSide) +
+                                            " a side can be drawn"));
+  }
+  return R::success({static_cast<int>(w), static_cast<int>(h)});
+}
 
 Texture* Texture::createFromFile(const std::string& pathOrName) {
   std::string path = FileUtils::instance().fullPathForName(pathOrName);
@@ -182,8 +218,18 @@ Texture* TextureCache::addImage(const std::string& pathOrName) {
     }
     return e.texture;
   }
+  // A picture that failed is not decoded (nor logged) again on every use, only once its file
+  // has changed or appeared.
+  const std::string full = FileUtils::instance().fullPathForName(pathOrName);
+  const int64_t stamp = full.empty() ? 0 : fileStamp(full);
+  if (auto failed = failed_.find(key); failed != failed_.end() && failed->second == stamp) return nullptr;
   Texture* t = Texture::createFromFile(pathOrName);
-  if (!t) return nullptr;
+  if (!t) {
+    failed_[key] = stamp;
+    ++failedLoads_;
+    return nullptr;
+  }
+  failed_.erase(key);
   ++loads_;
   textures_[key] = Entry{t, fileStamp(t->getPath())};
   return t;
@@ -211,7 +257,10 @@ void TextureCache::removeUnusedTextures() {
   }
 }
 
-void TextureCache::removeAllTextures() { textures_.clear(); }
+void TextureCache::removeAllTextures() {
+  textures_.clear();
+  failed_.clear();
+}
 
 void TextureCache::reloadAll() {
   std::size_t failed = 0;

@@ -5,21 +5,38 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 
 #include "engine/backend_handles.h"
 #include "engine/color.h"
 #include "engine/geometry.h"
 #include "engine/ref.h"
+#include "engine/result.h"
 
 namespace engine {
 
 class Renderer;
 
+/// Longest side of a picture decoded, texels: twice the largest the game ships (2048) and the
+/// most every renderer it runs on takes. A picture declaring more is refused before decoding.
+constexpr int kMaxPictureSide = 4096;
+/// Largest picture file read, bytes (a 4096 x 4096 PNG of noise is about 64 MiB; ours are far less).
+constexpr std::size_t kMaxPictureFileBytes = 32u * 1024 * 1024;
+
+/// Width and height of a picture, texels.
+struct PictureSize {
+  int width = 0, height = 0;
+};
+/// The size a PNG declares in its header, without decoding it; refused (naming `name`) when the
+/// bytes are not a PNG or the size is 0 or beyond kMaxPictureSide.
+Result<PictureSize> readPngSize(std::string_view bytes, const std::string& name);
+
 /// A picture. Pixel size = design size (one texel per design unit).
 class Texture : public Ref {
  public:
   /// Loads a PNG (asset name through FileUtils, or an absolute path), not cached. Autoreleased;
-  /// null (logged with the name) when the file is missing or cannot be decoded.
+  /// null (logged with the name) when the file is missing, not a regular file, larger than
+  /// kMaxPictureFileBytes, not a PNG, declares a side beyond kMaxPictureSide, or cannot be decoded.
   static Texture* createFromFile(const std::string& pathOrName);
   /// A texture of RGBA bytes (rows from the top), copied. `name` is for logs and tree dumps.
   static Texture* createFromRGBA(const uint8_t* rgba, int width, int height, const std::string& name);
@@ -81,6 +98,9 @@ class TextureCache {
   std::size_t size() const { return textures_.size(); }
   /// Files decoded by addImage since start (a picture is loaded once; tests check it).
   std::size_t loadCount() const { return loads_; }
+  /// Loads addImage tried and failed since start. A failed name is not tried again (nor logged
+  /// again) until its file changes.
+  std::size_t failedLoadCount() const { return failedLoads_; }
 
  private:
   std::string keyFor(const std::string& pathOrName) const;
@@ -89,7 +109,9 @@ class TextureCache {
     int64_t stamp = 0;  // modification time and size of the file when read
   };
   std::map<std::string, Entry> textures_;
+  std::map<std::string, int64_t> failed_;  // key -> file stamp when its load failed (0: no file)
   std::size_t loads_ = 0;
+  std::size_t failedLoads_ = 0;
 };
 
 }  // namespace engine
