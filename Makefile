@@ -6,7 +6,12 @@ PREFIX ?= /usr/local
 JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: run test build configure bootstrap test-asan bench storm clean install package
+# The clang build of the fuzz targets, and how long each runs in `make test` and in `make fuzz`.
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SMOKE_SECONDS ?= 4
+FUZZ_SECONDS ?= 600
+
+.PHONY: run test build configure bootstrap test-asan bench storm clean install package fuzz fuzz-build fuzz-smoke
 
 bootstrap:
 	@bash scripts/bootstrap.sh
@@ -24,6 +29,7 @@ run: configure
 
 test: build
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	@$(MAKE) --no-print-directory fuzz-smoke
 
 # The same suite under AddressSanitizer and UndefinedBehaviorSanitizer.
 test-asan: bootstrap
@@ -37,6 +43,20 @@ test-asan: bootstrap
 STORM_KILLS ?= 1000
 storm: build
 	@TOLPI_STORM_KILLS=$(STORM_KILLS) $(BUILD)/tests/test_e2e --gtest_filter='KillStorm.*'
+
+# Every fuzz target, instrumented with libFuzzer, ASan and UBSan (fuzz/README.md): a few seconds
+# each in `make test`, FUZZ_SECONDS each here. A crash stops the run; its input is kept in
+# $(FUZZ_BUILD)/fuzz-crashes/<target>/.
+fuzz-build: bootstrap
+	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOLPI_BUILD_TESTS=OFF \
+	  -DTOLPI_BUILD_BENCH=OFF >/dev/null
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
+
+fuzz-smoke: fuzz-build
+	@bash fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SMOKE_SECONDS)
+
+fuzz: fuzz-build
+	@bash fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 bench: build
 	@bash bench/run.sh $(BUILD)
@@ -56,4 +76,4 @@ package: bootstrap
 	@if command -v lintian >/dev/null 2>&1; then lintian --fail-on error build-package/tolpi_*.deb; fi
 
 clean:
-	rm -rf $(BUILD) build-asan build-package
+	rm -rf $(BUILD) build-asan build-package $(FUZZ_BUILD)
