@@ -103,6 +103,8 @@ void LevelUpLayer::proceedCutIn() {
   if (engine::Texture* texture =
           engine::TextureCache::instance().addImage(pictureName(level_, typewriter_->getPage()))) {
     picture_->setTexture(texture);
+    picture_->setTextureRect(engine::Rect(0, 0, static_cast<float>(texture->getPixelsWide()),
+                                          static_cast<float>(texture->getPixelsHigh())));
   }
 }
 
