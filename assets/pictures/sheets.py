@@ -4,10 +4,9 @@ import math
 from artlib import P, Pic, darker, rgba
 from shapes import RANKS, food, tolpi
 
-# Home-screen size of each form (the sprite grows up to 1.8 times within a rank).
-# Each rank's creature is a fifth wider than the one before, so a new rank reads as bigger at a
-# glance; within a rank the home screen grows it up to 1.8 times.
-TOLPI_SIZE = {1: 70, 2: 84, 3: 101, 4: 121, 5: 145, 6: 174, 7: 209, 8: 251, 11: 270}
+# Home-screen size of each form (the sprite grows up to 1.8 times within a rank). Each rank's
+# creature is about a sixth wider than the one before, so a new rank reads as bigger at a glance.
+TOLPI_SIZE = {1: 96, 2: 112, 3: 130, 4: 151, 5: 175, 6: 203, 7: 232, 8: 258, 11: 272}
 FOOD_SIZE = 84
 
 

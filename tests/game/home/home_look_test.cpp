@@ -82,4 +82,30 @@ TEST_F(HomeLook, AMinuteOfSwipesWithTheGameAssets) {
   runMinute("home_assets");
 }
 
+TEST_F(HomeLook, AFeverWithItsFoodRainWithTheGameAssets) {
+  const std::string assets = TOLPI_ASSETS_DIR;
+  if (!std::filesystem::exists(assets + "/home_icon_exclamation-hd.png")) {
+    GTEST_SKIP() << "the game's pictures are not generated in " << assets;
+  }
+  engine::FontRegistry::instance().reset();
+  engine::FileUtils::instance().setSearchPaths({assets});
+  engine::Random::install(std::make_unique<engine::SeededRandom>(99));  // foods rain all over
+  UserDefaultManager::setLastFoodNumAndDate(8);
+  TolpiManager::getInstance()->setLevel(3);
+  GameLayer* home = runHome();
+  ASSERT_NE(home, nullptr);
+  home->showFeverObject();
+  seconds(2);
+  renderer_->renderFrame();
+  EXPECT_TRUE(renderer_->savePNG(shotPath("home_fever_turtle.png")));
+  home->startFever();
+  step(6);
+  renderer_->renderFrame();
+  EXPECT_TRUE(renderer_->savePNG(shotPath("home_fever_start.png")));
+  seconds(4);
+  renderer_->renderFrame();
+  EXPECT_TRUE(renderer_->savePNG(shotPath("home_fever_rain.png")));
+  EXPECT_GT(home->foods.size(), 8u + 10u) << "the rain";
+}
+
 }  // namespace
