@@ -28,34 +28,10 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 using e2e::readAll;
-
-int savedInt(const std::string& plist, const std::string& key) {
-  std::smatch m;
-  const std::regex re("<key>" + key + "</key>\\s*<string>(-?\\d+)</string>");
-  return std::regex_search(plist, m, re) ? std::stoi(m[1]) : -1;
-}
-
-// The text of every match of `re` (two groups around the old value) given `value` instead.
-std::string replaced(const std::string& text, const std::regex& re, const std::string& value) {
-  std::string out;
-  auto from = text.cbegin();
-  for (std::sregex_iterator m(text.begin(), text.end(), re), end; m != end; ++m) {
-    out.append(from, (*m)[1].second);
-    out += value;
-    from = (*m)[2].first;
-  }
-  out.append(from, text.cend());
-  return out;
-}
-
-std::string setSaved(const std::string& plist, const std::string& key, const std::string& value) {
-  return replaced(plist, std::regex("(<key>" + key + "</key>\\s*<string>)[^<]*(</string>)"), value);
-}
-
-std::string firstLayerType(const json& scene) {
-  if (!scene.contains("children") || scene["children"].empty()) return scene.value("type", "");
-  return scene["children"][0].value("type", "");
-}
+using e2e::savedInt;
+using e2e::replaced;
+using e2e::setSaved;
+using e2e::firstLayerType;
 
 // From the home screen: the adventure tab, its tutorial closed, start, go, the three pages and
 // the flash (over by about 17 s).
@@ -99,21 +75,10 @@ class AdventurePlay : public ::testing::Test {
 
   // The generated assets, linked, with every adventure death chance set to `chance`.
   fs::path assetsWithChance(int chance) {
-    const fs::path root = dir_ / ("assets-" + std::to_string(chance));
-    fs::create_directories(root / "master_data");
-    for (const auto& entry : fs::directory_iterator(TOLPI_ASSETS_DIR)) {
-      if (entry.path().filename() != "master_data") fs::create_symlink(entry.path(), root / entry.path().filename());
-    }
     const fs::path master = fs::path(TOLPI_ASSETS_DIR) / "master_data";
-    for (const auto& entry : fs::directory_iterator(master)) {
-      if (entry.path().filename() != "events.plist") {
-        fs::create_symlink(entry.path(), root / "master_data" / entry.path().filename());
-      }
-    }
     const std::regex freq("(<key>death_freq_(?:normal|level\\d)</key>\\s*<string>)\\d+(</string>)");
-    const std::string events = replaced(readAll(master / "events.plist"), freq, std::to_string(chance));
-    std::ofstream(root / "master_data" / "events.plist") << events;
-    return root;
+    return e2e::assetsWithMaster(dir_ / ("assets-" + std::to_string(chance)), TOLPI_ASSETS_DIR, "events.plist",
+                                 replaced(readAll(master / "events.plist"), freq, std::to_string(chance)));
   }
 
   std::vector<std::string> argv(const fs::path& assets, const std::string& script, const char* seconds) {

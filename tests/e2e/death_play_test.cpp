@@ -32,12 +32,8 @@ constexpr const char* kRunSeconds = "56";
 // Kills spread evenly over the measured length of one whole run.
 constexpr int kKills = 8;
 
+using e2e::firstLayerType;
 using e2e::treeHas;
-
-std::string firstLayerType(const json& scene) {
-  if (!scene.contains("children") || scene["children"].empty()) return scene.value("type", "");
-  return scene["children"][0].value("type", "");
-}
 
 // What the saved game says about the death, read as the game reads it ("" for a missing value).
 struct Saved {

@@ -26,51 +26,13 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 using e2e::readAll;
+using e2e::savedInt;
+using e2e::replaced;
+using e2e::setSaved;
+using e2e::savedTrue;
+using e2e::firstLayerType;
 
 constexpr const char* kStart = "1767225600";
-
-int savedInt(const std::string& plist, const std::string& key) {
-  std::smatch m;
-  const std::regex re("<key>" + key + "</key>\\s*<string>(-?\\d+)</string>");
-  return std::regex_search(plist, m, re) ? std::stoi(m[1]) : -1;
-}
-
-// `text` with what lies between the two groups of every match of `re` replaced by `value`.
-std::string replaced(const std::string& text, const std::regex& re, const std::string& value) {
-  std::string out;
-  auto from = text.cbegin();
-  for (std::sregex_iterator m(text.begin(), text.end(), re), end; m != end; ++m) {
-    out.append(from, (*m)[1].second);
-    out += value;
-    from = (*m)[2].first;
-  }
-  out.append(from, text.cend());
-  return out;
-}
-
-std::string setSaved(const std::string& plist, const std::string& key, const std::string& value) {
-  return replaced(plist, std::regex("(<key>" + key + "</key>\\s*<string>)[^<]*(</string>)"), value);
-}
-
-// A flag of the saved game is set (its files write a set flag as "1"; their defaults read "true").
-bool savedTrue(const std::string& plist, const std::string& key) {
-  return std::regex_search(plist, std::regex("<key>" + key + "</key>\\s*<string>(true|1)</string>"));
-}
-
-bool has(const json& node, const std::string& field, const std::string& value) {
-  if (node.value(field, "") == value) return true;
-  if (node.contains("children")) {
-    for (const auto& c : node["children"]) {
-      if (has(c, field, value)) return true;
-    }
-  }
-  return false;
-}
-
-std::string firstLayerType(const json& scene) {
-  if (!scene.contains("children") || scene["children"].empty()) return scene.value("type", "");
-  return scene["children"][0].value("type", "");
-}
 
 // Strokes across the band from `from` s, one a second; then taps beside the band every half
 // second until `tapsUntil` s (the cut-in's pages and its flash), one more at `resumeAt` s (the
@@ -118,20 +80,10 @@ class GrowthPlay : public ::testing::Test {
 
   // The generated assets, linked, with foods that never kill.
   fs::path harmlessFoods() {
-    const fs::path root = dir_ / "assets";
-    fs::create_directories(root / "master_data");
-    for (const auto& entry : fs::directory_iterator(TOLPI_ASSETS_DIR)) {
-      if (entry.path().filename() != "master_data") fs::create_symlink(entry.path(), root / entry.path().filename());
-    }
     const fs::path master = fs::path(TOLPI_ASSETS_DIR) / "master_data";
-    for (const auto& entry : fs::directory_iterator(master)) {
-      if (entry.path().filename() != "foods.plist") {
-        fs::create_symlink(entry.path(), root / "master_data" / entry.path().filename());
-      }
-    }
     const std::regex freq("(<key>death_freq_(?:before|after)</key>\\s*<string>)\\d+(</string>)");
-    std::ofstream(root / "master_data" / "foods.plist") << replaced(readAll(master / "foods.plist"), freq, "0");
-    return root;
+    return e2e::assetsWithMaster(dir_ / "assets", TOLPI_ASSETS_DIR, "foods.plist",
+                                 replaced(readAll(master / "foods.plist"), freq, "0"));
   }
 
   // The saved game moved to `level` with `weight`.
@@ -189,19 +141,19 @@ TEST_F(GrowthPlay, FeedingPastRankOnesEndShowsTheCutInTheFlashAndRankTwosStage) 
          << "19 screenshot " << shots << "growth_e2e_rank2.png\n";
   ASSERT_EQ(play(script.str(), "20", "rank2.png"), 0) << err_;
 
-  EXPECT_TRUE(has(tree("cutin.json"), "type", "LevelUpLayer")) << "the evolution cut-in";
+  EXPECT_TRUE(e2e::treeHas(tree("cutin.json"), "type", "LevelUpLayer")) << "the evolution cut-in";
   bool flash = false, textBox = false;
   for (double t = 4.0; t <= 19; t += 0.5) {
     const json at = tree("t" + std::to_string(static_cast<int>(t * 100)) + ".json");
-    flash |= has(at, "image", "whiteout-hd.png");
-    textBox |= has(at, "image", "home_bg_cutin_textbox-hd.png");
+    flash |= e2e::treeHas(at, "image", "whiteout-hd.png");
+    textBox |= e2e::treeHas(at, "image", "home_bg_cutin_textbox-hd.png");
   }
   EXPECT_TRUE(flash) << "the white flash after the last page";
   EXPECT_TRUE(textBox) << "the congratulation after the creature's flash";
   const json end = tree("end.json");
   EXPECT_EQ(firstLayerType(end), "GameLayer");
-  EXPECT_FALSE(has(end, "type", "LevelUpLayer")) << "a tap resumed the game";
-  EXPECT_TRUE(has(end, "image", "home_bg_2-hd.png")) << "rank 2's stage";
+  EXPECT_FALSE(e2e::treeHas(end, "type", "LevelUpLayer")) << "a tap resumed the game";
+  EXPECT_TRUE(e2e::treeHas(end, "image", "home_bg_2-hd.png")) << "rank 2's stage";
   EXPECT_EQ(savedInt(readAll(data_ / "game_data"), "current_level"), 2);
   EXPECT_TRUE(savedTrue(readAll(data_ / "tolpi_list_data"), "tolpi_id_2")) << "rank 2 saved as reached";
 
@@ -210,16 +162,8 @@ TEST_F(GrowthPlay, FeedingPastRankOnesEndShowsTheCutInTheFlashAndRankTwosStage) 
   SDL_Surface* stage = IMG_Load((fs::path(TOLPI_ASSETS_DIR) / "home_bg_2-hd.png").c_str());
   ASSERT_NE(shot, nullptr);
   ASSERT_NE(stage, nullptr);
-  int matching = 0, total = 0;
-  for (int x : {15, 160, 480, 625}) {
-    for (int y : {260, 300}) {
-      const e2e::Rgb got = e2e::pixelAt(shot, x, 1136 - y);
-      const e2e::Rgb want = e2e::pixelAt(stage, x, 960 - (y - 50));
-      ++total;
-      matching +=
-          std::abs(got.r - want.r) <= 6 && std::abs(got.g - want.g) <= 6 && std::abs(got.b - want.b) <= 6;
-    }
-  }
+  const int total = 4 * 2;
+  const int matching = e2e::stagePixelsMatching(shot, stage, {15, 160, 480, 625}, {260, 300}, 6);
   EXPECT_GE(matching, total - 2) << matching << " of " << total << " stage pixels";
   SDL_FreeSurface(shot);
   SDL_FreeSurface(stage);
@@ -241,8 +185,8 @@ TEST_F(GrowthPlay, RankSevensEndAnsweredOneReachesRankEightAndAnsweredTwoRankEle
     EXPECT_NE(err_.find("alert tag 7"), std::string::npos) << "the life choice was asked";
     EXPECT_EQ(savedInt(readAll(data_ / "game_data"), "current_level"), c.level);
     const json end = tree("end.json");
-    EXPECT_TRUE(has(end, "image", "home_bg_" + std::to_string(c.level) + "-hd.png"));
-    EXPECT_FALSE(has(end, "type", "LevelUpLayer"));
+    EXPECT_TRUE(e2e::treeHas(end, "image", "home_bg_" + std::to_string(c.level) + "-hd.png"));
+    EXPECT_FALSE(e2e::treeHas(end, "type", "LevelUpLayer"));
   }
 }
 

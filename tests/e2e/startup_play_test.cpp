@@ -26,9 +26,9 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 using e2e::readAll;
+using e2e::savedInt;
+using e2e::firstLayerType;
 
-using e2e::pixelAt;
-using e2e::Rgb;
 
 class StartupPlay : public ::testing::Test {
  protected:
@@ -55,17 +55,6 @@ class StartupPlay : public ::testing::Test {
   fs::path dir_;
   std::string err_;
 };
-
-int savedInt(const std::string& plist, const std::string& key) {
-  std::smatch m;
-  const std::regex re("<key>" + key + "</key>\\s*<string>(-?\\d+)</string>");
-  return std::regex_search(plist, m, re) ? std::stoi(m[1]) : -1;
-}
-
-std::string firstLayerType(const json& scene) {
-  if (!scene.contains("children") || scene["children"].empty()) return scene.value("type", "");
-  return scene["children"][0].value("type", "");
-}
 
 using e2e::treeHas;
 
@@ -125,16 +114,9 @@ TEST_F(StartupPlay, NewPlayerMeetsSplashStoryAndHomeAndFeedsTolpi) {
   EXPECT_EQ(shot->w, 640);
   EXPECT_EQ(shot->h, 1136);
   ASSERT_EQ(stage->h, 960);
-  int matching = 0, total = 0;
-  for (int x : {15, 160, 480, 625}) {
-    for (int y : {120, 200, 280}) {  // above the bottom bar, below the band foods swim in
-      const Rgb got = pixelAt(shot, x, 1136 - y);
-      const Rgb want = pixelAt(stage, x, 960 - (y - 50));  // the stage spans y 50..1010
-      ++total;
-      matching +=
-          std::abs(got.r - want.r) <= 4 && std::abs(got.g - want.g) <= 4 && std::abs(got.b - want.b) <= 4;
-    }
-  }
+  // Above the bottom bar, below the band foods swim in.
+  const int total = 4 * 3;
+  const int matching = e2e::stagePixelsMatching(shot, stage, {15, 160, 480, 625}, {120, 200, 280}, 4);
   EXPECT_GE(matching, total - 2) << matching << " of " << total << " stage pixels";
   SDL_FreeSurface(shot);
   SDL_FreeSurface(stage);

@@ -1,5 +1,6 @@
 #pragma once
-// Helpers shared by the end-to-end tests: running a program, reading what it wrote, pixels.
+// Helpers shared by the end-to-end tests: running a program, reading and changing what it wrote,
+// dumped trees, pixels.
 #include <SDL.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -78,6 +80,61 @@ inline pid_t startProgram(std::vector<std::string> argv, const std::filesystem::
   return pid;
 }
 
+/// The integer under `key` of a saved-game file's text ("<string>12</string>"); -1 when absent.
+inline int savedInt(const std::string& plist, const std::string& key) {
+  std::smatch m;
+  const std::regex re("<key>" + key + "</key>\\s*<string>(-?\\d+)</string>");
+  return std::regex_search(plist, m, re) ? std::stoi(m[1]) : -1;
+}
+
+/// True when the flag under `key` of a saved-game file's text is set (a set flag is written "1";
+/// the defaults read "true").
+inline bool savedTrue(const std::string& plist, const std::string& key) {
+  return std::regex_search(plist, std::regex("<key>" + key + "</key>\\s*<string>(true|1)</string>"));
+}
+
+/// `text` with what lies between the two groups of every match of `re` replaced by `value`.
+inline std::string replaced(const std::string& text, const std::regex& re, const std::string& value) {
+  std::string out;
+  auto from = text.cbegin();
+  for (std::sregex_iterator m(text.begin(), text.end(), re), end; m != end; ++m) {
+    out.append(from, (*m)[1].second);
+    out += value;
+    from = (*m)[2].first;
+  }
+  out.append(from, text.cend());
+  return out;
+}
+
+/// A saved-game file's text with the string under `key` set to `value`.
+inline std::string setSaved(const std::string& plist, const std::string& key, const std::string& value) {
+  return replaced(plist, std::regex("(<key>" + key + "</key>\\s*<string>)[^<]*(</string>)"), value);
+}
+
+/// A folder `root` that stands for the asset folder `assets` (every entry linked) except that its
+/// master file `masterFile` (in master_data/) holds `text`; returns `root`.
+inline std::filesystem::path assetsWithMaster(const std::filesystem::path& root, const std::filesystem::path& assets,
+                                              const std::string& masterFile, const std::string& text) {
+  namespace fs = std::filesystem;
+  fs::create_directories(root / "master_data");
+  for (const auto& entry : fs::directory_iterator(assets)) {
+    if (entry.path().filename() != "master_data") fs::create_symlink(entry.path(), root / entry.path().filename());
+  }
+  for (const auto& entry : fs::directory_iterator(assets / "master_data")) {
+    if (entry.path().filename() != masterFile) {
+      fs::create_symlink(entry.path(), root / "master_data" / entry.path().filename());
+    }
+  }
+  std::ofstream(root / "master_data" / masterFile) << text;
+  return root;
+}
+
+/// The type of a dumped scene's first layer (the screen on show); the scene's own without one.
+inline std::string firstLayerType(const nlohmann::json& scene) {
+  if (!scene.contains("children") || scene["children"].empty()) return scene.value("type", "");
+  return scene["children"][0].value("type", "");
+}
+
 /// True when `node` of a dumped tree, or a node below it, has `field` equal to `value`.
 inline bool treeHas(const nlohmann::json& node, const std::string& field, const std::string& value) {
   if (node.value(field, "") == value) return true;
@@ -101,6 +158,23 @@ inline Rgb pixelAt(SDL_Surface* s, int x, int y) {
   Uint8 r = 0, g = 0, b = 0;
   SDL_GetRGB(value, s->format, &r, &g, &b);
   return {r, g, b};
+}
+
+/// How many of the points (every x with every y, in design units from the bottom of a 640 x 1136
+/// screenshot) show the 640 x 960 home stage picture `stage`, which spans y 50..1010, within
+/// `tolerance` on each channel.
+inline int stagePixelsMatching(SDL_Surface* shot, SDL_Surface* stage, const std::vector<int>& xs,
+                               const std::vector<int>& ys, int tolerance) {
+  int matching = 0;
+  for (int x : xs) {
+    for (int y : ys) {
+      const Rgb got = pixelAt(shot, x, 1136 - y);
+      const Rgb want = pixelAt(stage, x, 960 - (y - 50));
+      matching += std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&
+                  std::abs(got.b - want.b) <= tolerance;
+    }
+  }
+  return matching;
 }
 
 }  // namespace e2e
