@@ -8,6 +8,7 @@
 #include "master/TolpiList.h"
 #include "rules/TolpiManager.h"
 #include "save/GameValues.h"
+#include "settings/ConfigLayer.h"
 #include "ui/Fonts.h"
 #include "ui/LabelResize.h"
 
@@ -256,8 +257,7 @@ void StatusLayer::clickBtn(engine::Ref* sender) {
       if (delegate_) delegate_->takeScreenShot();
       break;
     case kSettingsTag:
-      // The settings screen is not part of the game yet; the button only says so.
-      engine::logf(engine::LogLevel::Info, "home", "settings button: no settings screen to push yet");
+      if (engine::Scene* settings = ConfigLayer::scene()) engine::Director::instance().pushScene(settings);
       break;
     default:
       break;

@@ -82,3 +82,8 @@ std::string AppConfig::storeUrl() const {
 std::string AppConfig::twitterUrl() const {
   return text("links/twitter", "https://twitter.com/tolpi_example");
 }
+
+std::string AppConfig::termsUrl() const {
+  const std::string host = staticHost();
+  return text("links/terms", host.empty() ? std::string() : host + kTermsPath);
+}

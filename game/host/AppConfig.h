@@ -7,6 +7,7 @@
 //   game_services/leaderboard      the leaderboard of heaviest weights
 //   static_host                    "https://host.example" (the share-text and ad documents)
 //   links/web_page, links/store, links/twitter, links/community
+//   links/terms                    the terms page; without it, the page on the static file host
 // Other subsystems may read further keys of their own with text().
 #include <nlohmann/json.hpp>
 #include <string>
@@ -38,6 +39,11 @@ class AppConfig {
   std::string storeUrl() const;
   /// The official social-network account page.
   std::string twitterUrl() const;
+  /// The terms of use: the setting links/terms, else kTermsPath on the static file host; empty
+  /// when neither is configured.
+  std::string termsUrl() const;
+  /// Where the terms page lives on the static file host.
+  static constexpr const char* kTermsPath = "/tolpi/html/terms/index.html";
   /// True when the file was found and parsed.
   bool loaded() const { return loaded_; }
 

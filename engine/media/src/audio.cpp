@@ -122,6 +122,8 @@ bool Audio::playMusic(const std::string& name, bool loop) {
   musicName_ = name;
   paused_ = false;
   headlessPlaying_ = true;
+  // What sounds, for --verbose runs and for checking a headless run's silence from outside.
+  if (logLevel() <= LogLevel::Debug) logf(LogLevel::Debug, "audio", "music %s", name.c_str());
   return true;
 }
 
@@ -192,6 +194,7 @@ bool Audio::playEffect(const std::string& name) {
   if (device_ && Mix_PlayChannel(-1, sound(chunk), 0) < 0) return false;
   lastEffect_ = name;
   ++effectsPlayed_;
+  if (logLevel() <= LogLevel::Debug) logf(LogLevel::Debug, "audio", "effect %s", name.c_str());
   return true;
 }
 

@@ -87,6 +87,16 @@ void wrapParagraph(TTF_Font* font, const std::string& para, float width, std::ve
   if (lineStart < para.size()) out.push_back(para.substr(lineStart));
 }
 
+void wrapText(TTF_Font* font, const std::string& text, float width, std::vector<std::string>& out) {
+  std::size_t start = 0;
+  while (true) {
+    std::size_t nl = text.find('\n', start);
+    wrapParagraph(font, text.substr(start, nl == std::string::npos ? std::string::npos : nl - start), width, out);
+    if (nl == std::string::npos) break;
+    start = nl + 1;
+  }
+}
+
 }  // namespace
 
 // ---- LabelTTF ---------------------------------------------------------------------------
@@ -123,6 +133,20 @@ bool LabelTTF::initWithString(const std::string& text, const std::string& fontNa
 }
 
 uint64_t LabelTTF::totalRasterCount() { return gTotalRasters; }
+
+std::vector<std::string> LabelTTF::wrapLines(const std::string& text, const std::string& fontName, float fontSize,
+                                             float width) {
+  std::vector<std::string> lines;
+  if (TTF_Font* font = FontRegistry::instance().font(fontName, static_cast<int>(std::lround(fontSize)))) {
+    wrapText(font, text, width, lines);
+  }
+  return lines;
+}
+
+float LabelTTF::lineHeight(const std::string& fontName, float fontSize) {
+  TTF_Font* font = FontRegistry::instance().font(fontName, static_cast<int>(std::lround(fontSize)));
+  return font ? static_cast<float>(std::max(TTF_FontLineSkip(font), 1)) : 0;
+}
 
 void LabelTTF::setString(const std::string& text) {
   if (text == text_) return;
@@ -168,16 +192,7 @@ void LabelTTF::rasterise() {
   TTF_Font* font =
       media::sdl(FontRegistry::instance().font(fontName_, static_cast<int>(std::lround(fontSize_))));
   std::vector<std::string> lines;
-  if (font) {
-    std::size_t start = 0;
-    while (true) {
-      std::size_t nl = text_.find('\n', start);
-      wrapParagraph(font, text_.substr(start, nl == std::string::npos ? std::string::npos : nl - start),
-                    dimensions_.width, lines);
-      if (nl == std::string::npos) break;
-      start = nl + 1;
-    }
-  }
+  if (font) wrapText(font, text_, dimensions_.width, lines);
   const int lineSkip = font ? std::max(TTF_FontLineSkip(font), 1) : 0;
   int maxWidth = 0;
   std::vector<int> widths;

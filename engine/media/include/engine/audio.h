@@ -1,7 +1,8 @@
 #pragma once
 // One background track and one-shot effects over SDL_mixer. Without an audio device (headless
 // runs, or when none opens) every call still succeeds silently and the state is kept, so tests
-// and the host can ask what would be playing.
+// and the host can ask what would be playing. Every track and effect that starts is logged at
+// debug level ("tolpi D [audio] music sounds/bgm_main.mp3", "... effect ..."), device or not.
 #include <cstddef>
 #include <map>
 #include <set>

@@ -62,6 +62,13 @@ class LabelTTF : public Sprite, public LabelProtocol {
   uint64_t getRasterCount() const { return rasterCount_; }
   /// Rasterisations by all labels since start.
   static uint64_t totalRasterCount();
+  /// The lines a label of that font, size and box `width` shows for `text`: broken at "\n" and
+  /// wrapped as the label wraps (no wrapping when `width` <= 0). Empty when no font opens.
+  /// Lets a long text be shown a line per node, each line rasterised only while in view.
+  static std::vector<std::string> wrapLines(const std::string& text, const std::string& fontName,
+                                            float fontSize, float width);
+  /// Distance between two lines of that font and size, design units; 0 when no font opens.
+  static float lineHeight(const std::string& fontName, float fontSize);
   void describe(NodeProperties& props) const override;
 
  private:
