@@ -13,6 +13,7 @@
 #include "game/home/HomeFixture.h"
 #include "home/StatusLayer.h"
 #include "rules/TolpiManager.h"
+#include "settings/ConfigLayer.h"
 #include "save/GameData.h"
 
 namespace {
@@ -273,6 +274,13 @@ TEST_F(StatusBar, ButtonsCallTheirActionsAndNothingWhileDisabled) {
       if (enabled && *c.delegateCall) expected.push_back(c.delegateCall);
       EXPECT_EQ(delegate_.calls, expected) << (enabled ? "enabled" : "disabled");
       EXPECT_EQ(env_.host().count("openLobi"), enabled ? c.lobi : 0);
+      const bool settings = enabled && c.tag == StatusLayer::kSettingsTag;
+      EXPECT_EQ(engine::Director::instance().getSceneStackSize(), settings ? 2u : 1u) << "the settings are pushed";
+      if (settings) {
+        const engine::Scene* top = engine::Director::instance().getTopScene();
+        ASSERT_FALSE(top->getChildren().empty());
+        EXPECT_NE(dynamic_cast<ConfigLayer*>(top->getChildren().front().get()), nullptr);
+      }
     }
   }
 }
