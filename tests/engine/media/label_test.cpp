@@ -172,6 +172,23 @@ TEST_F(Labels, LinesBreakAtNewlinesAndWrapInsideTheBox) {
   EXPECT_EQ(boxed->getContentSize(), Size(60, 30));
 }
 
+TEST_F(Labels, WrappedLinesAreTheLinesALabelOfThatWidthShows) {
+  const std::string text = "a few short words that need wrapping here\nしんだタマゴは、もうかえってこない。\n\nend";
+  for (float width : {0.f, 150.f, 200.f}) {
+    SCOPED_TRACE(width);
+    const std::vector<std::string> lines = LabelTTF::wrapLines(text, "Pixel", 24, width);
+    LabelTTF* label = LabelTTF::create(text, "Pixel", 24, Size(width, 0), TextHAlignment::Left);
+    ASSERT_GT(LabelTTF::lineHeight("Pixel", 24), 0);
+    EXPECT_NEAR(label->getContentSize().height, lines.size() * LabelTTF::lineHeight("Pixel", 24), 0.5f);
+    EXPECT_GE(lines.size(), width == 0 ? 4u : 7u);
+    EXPECT_EQ(lines.back(), "end");
+    if (width <= 0) continue;
+    for (const std::string& line : lines) {
+      EXPECT_LE(LabelTTF::create(line, "Pixel", 24)->getContentSize().width, width) << line;
+    }
+  }
+}
+
 TEST_F(Labels, AlignmentPlacesTheTextInTheBox) {
   struct Case {
     TextHAlignment align;
