@@ -15,10 +15,21 @@
 #include "engine/table_view.h"
 #include "ui/PushedScreenLayer.h"
 
-class ConfigLayer : public PushedScreenLayer, public engine::TableViewDataSource, public engine::TableViewDelegate {
+class ConfigLayer : public PushedScreenLayer,
+                    public engine::TableViewDataSource,
+                    public engine::TableViewDelegate {
  public:
   /// The rows, in their order on the screen.
-  enum Row : std::size_t { kRowSound, kRowPush, kRowReview, kRowLicense, kRowCredit, kRowTerms, kRowTwitter, kRowCount };
+  enum Row : std::size_t {
+    kRowSound,
+    kRowPush,
+    kRowReview,
+    kRowLicense,
+    kRowCredit,
+    kRowTerms,
+    kRowTwitter,
+    kRowCount
+  };
   /// Size of every row.
   static constexpr engine::Size kRowSize{640, 120};
   /// Tag of the switch (a MenuItemToggle) in rows 0 and 1.

@@ -44,14 +44,15 @@ void LicenseLayer::loadLines() {
   const float width = engine::Director::instance().getWinSize().width - 2 * kMargin;
   auto& files = engine::FileUtils::instance();
   const std::string indexPath = files.fullPathForName(kIndexFile);
-  const engine::ValueArray index = indexPath.empty() ? engine::ValueArray() : engine::readPlistArray(indexPath);
+  const engine::ValueArray index =
+      indexPath.empty() ? engine::ValueArray() : engine::readPlistArray(indexPath);
   for (const engine::Value& entry : index) {
     const std::string title = entry.stringFor("title");
     const std::string file = entry.stringFor("file");
     std::optional<std::string> text = file.empty() ? std::nullopt : files.readFile(file);
     if (!text) {
-      engine::logf(engine::LogLevel::Warn, "settings", "%s: licence text \"%s\" of %s cannot be read", kIndexFile,
-                   file.c_str(), title.c_str());
+      engine::logf(engine::LogLevel::Warn, "settings", "%s: licence text \"%s\" of %s cannot be read",
+                   kIndexFile, file.c_str(), title.c_str());
       continue;
     }
     for (std::string& line : engine::LabelTTF::wrapLines(title, ui::kGothicFont, kTitleSize, width)) {

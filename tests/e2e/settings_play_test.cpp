@@ -37,10 +37,11 @@ class SettingsPlay : public ::testing::Test {
   int play(const std::string& name, const std::string& script, int seconds) {
     std::ofstream(dir_ / (name + ".txt")) << script;
     const fs::path errFile = dir_ / (name + ".log");
-    const int code = e2e::runProgram({TOLPI_BINARY, "--headless", "--verbose", "--data-dir", (dir_ / "data").string(),
-                                      "--seed", "2", "--start-time", "1767225600", "--seconds",
-                                      std::to_string(seconds), "--script", (dir_ / (name + ".txt")).string()},
-                                     {}, errFile);
+    const int code =
+        e2e::runProgram({TOLPI_BINARY, "--headless", "--verbose", "--data-dir", (dir_ / "data").string(),
+                         "--seed", "2", "--start-time", "1767225600", "--seconds", std::to_string(seconds),
+                         "--script", (dir_ / (name + ".txt")).string()},
+                        {}, errFile);
     err_ = e2e::readAll(errFile);
     return code;
   }
@@ -49,7 +50,8 @@ class SettingsPlay : public ::testing::Test {
     std::vector<std::string> out;
     std::istringstream in(err_);
     for (std::string line; std::getline(in, line);) {
-      if (line.find("[audio] music ") != std::string::npos || line.find("[audio] effect ") != std::string::npos)
+      if (line.find("[audio] music ") != std::string::npos ||
+          line.find("[audio] effect ") != std::string::npos)
         out.push_back(line);
     }
     return out;
@@ -60,8 +62,8 @@ class SettingsPlay : public ::testing::Test {
     const int ys[] = {420, 500, 580, 660, 740, 820};
     for (int i = 0; i < count; ++i) {
       const bool right = i % 2 == 0;
-      s << start + i << " swipe " << (right ? 20 : 620) << " " << ys[i % 6] << " " << (right ? 620 : 20) << " "
-        << ys[i % 6] << " 0.8\n";
+      s << start + i << " swipe " << (right ? 20 : 620) << " " << ys[i % 6] << " " << (right ? 620 : 20)
+        << " " << ys[i % 6] << " 0.8\n";
       if (i % 4 == 0) s << start + i + 0.9 << " tap 320 324\n";
     }
     return s.str();
@@ -83,7 +85,7 @@ TEST_F(SettingsPlay, SoundSwitchedOffInTheSettingsKeepsTheNextLaunchSilent) {
   std::ostringstream first;
   first << "4.8 tap 540 160          # skip the story\n"
         << "8.0 tap 320 324          # close the first tutorial\n"
-        << strokes(9, 6)            // a few foods eaten, with their sound
+        << strokes(9, 6)  // a few foods eaten, with their sound
         << "16.0 tap 573 850         # the status bar's settings button\n"
         << "17.0 tree " << (dir_ / "settings.json").string() << "\n"
         << "17.5 tap 510 968         # the sound switch\n"

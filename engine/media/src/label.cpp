@@ -91,7 +91,8 @@ void wrapText(TTF_Font* font, const std::string& text, float width, std::vector<
   std::size_t start = 0;
   while (true) {
     std::size_t nl = text.find('\n', start);
-    wrapParagraph(font, text.substr(start, nl == std::string::npos ? std::string::npos : nl - start), width, out);
+    wrapParagraph(font, text.substr(start, nl == std::string::npos ? std::string::npos : nl - start), width,
+                  out);
     if (nl == std::string::npos) break;
     start = nl + 1;
   }
@@ -134,17 +135,19 @@ bool LabelTTF::initWithString(const std::string& text, const std::string& fontNa
 
 uint64_t LabelTTF::totalRasterCount() { return gTotalRasters; }
 
-std::vector<std::string> LabelTTF::wrapLines(const std::string& text, const std::string& fontName, float fontSize,
-                                             float width) {
+std::vector<std::string> LabelTTF::wrapLines(const std::string& text, const std::string& fontName,
+                                             float fontSize, float width) {
   std::vector<std::string> lines;
-  if (TTF_Font* font = FontRegistry::instance().font(fontName, static_cast<int>(std::lround(fontSize)))) {
+  if (TTF_Font* font =
+          media::sdl(FontRegistry::instance().font(fontName, static_cast<int>(std::lround(fontSize))))) {
     wrapText(font, text, width, lines);
   }
   return lines;
 }
 
 float LabelTTF::lineHeight(const std::string& fontName, float fontSize) {
-  TTF_Font* font = FontRegistry::instance().font(fontName, static_cast<int>(std::lround(fontSize)));
+  TTF_Font* font =
+      media::sdl(FontRegistry::instance().font(fontName, static_cast<int>(std::lround(fontSize))));
   return font ? static_cast<float>(std::max(TTF_FontLineSkip(font), 1)) : 0;
 }
 

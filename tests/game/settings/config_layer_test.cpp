@@ -16,8 +16,8 @@
 #include "engine/label.h"
 #include "engine/menu.h"
 #include "engine/renderer.h"
-#include "engine/tree_dump.h"
 #include "engine/settings.h"
+#include "engine/tree_dump.h"
 #include "game/ui/ScreenFixture.h"
 #include "host/AppConfig.h"
 #include "save/UserDefaultManager.h"
@@ -129,7 +129,8 @@ TEST_F(SettingsScreen, TheSwitchesShowTheStoredFlagsWhenTheirRowsAreBuilt) {
 }
 
 TEST_F(SettingsScreen, RowsShowTheirTextsInTheGothicFontInsideTheRow) {
-  const char* texts[] = {"BGM・SE", "PUSH通知", "このアプリを評価する", "ライセンス", "クレジット", "利用規約", "公式Twitter"};
+  const char* texts[] = {"BGM・SE",    "PUSH通知", "このアプリを評価する", "ライセンス",
+                         "クレジット", "利用規約", "公式Twitter"};
   ConfigLayer* screen = open();
   ASSERT_NE(screen, nullptr);
   ASSERT_EQ(screen->getTable()->getCellsInView().size(), std::size(texts)) << "all seven rows are in view";
@@ -367,7 +368,8 @@ TEST_F(SettingsScreen, TheCreditsAndLicenceScreensDraw) {
     const bool credits = row == ConfigLayer::kRowCredit;
     EXPECT_TRUE(renderer->savePNG(shotPath(credits ? "credits.png" : "licences.png")));
     // Below the header: the credits' warm yellow or the list's light blue at the right margin.
-    const engine::Color4B expected = credits ? engine::Color4B(252, 196, 75, 255) : PushedScreenLayer::kScreenColor;
+    const engine::Color4B expected =
+        credits ? engine::Color4B(252, 196, 75, 255) : PushedScreenLayer::kScreenColor;
     EXPECT_EQ(renderer->pixelAt(636, 1100), expected);
     backKey();
     steps(1);
