@@ -36,7 +36,8 @@ def build(ctx):
         ctx.save(name, img)
     for name, img in button_pair("button_question", 64, 64, "?", P["btn_green"], size=40, radius=30).items():
         ctx.save(name, img)
-    ctx.save("skill_title-hd.png", label_image(240, 60, "パワーアップ", 40, P["white"], (150, 70, 10)))
+    # Narrow enough to clear the back button of the lists (title centre 228, back button up to 130).
+    ctx.save("skill_title-hd.png", label_image(190, 60, "パワーアップ", 40, P["white"], (150, 70, 10)))
     ctx.save("skill_label_mp-hd.png", label_image(80, 44, "MP", 32, (255, 240, 120), (150, 70, 10)))
     bt = Pic(260, 240)
     bt.ellipse((30, 200, 250, 236), rgba((0, 0, 0), 40))
@@ -53,7 +54,11 @@ def build(ctx):
             ctx.save(name, img)
     for kind, label, color in (("food", "食べ物パワーアップ", (60, 170, 90)), ("live", "冒険パワーアップ", (240, 110, 60)),
                                ("mount", "食べ物の数パワーアップ", (70, 130, 230))):
-        ctx.save(f"skill_detail_{kind}_img-hd.png", title_plate(600, 96, label, color, size=40))
+        # The plate in a band 168 high: centred at 964, the band fills the room from the header's
+        # foot (1048) down to the table's top (1048 - 168), so no row covers the plate.
+        band = Pic(600, 168)
+        band.paste_center(title_plate(600, 96, label, color, size=40), 300, 84)
+        ctx.save(f"skill_detail_{kind}_img-hd.png", band)
     cell = Pic(620, 184)
     cell.rrect((4, 6, 616, 182), 24, rgba((20, 60, 110)))
     cell.rrect((4, 2, 616, 176), 24, rgba((40, 110, 190)), rgba(P["white"]), 4)

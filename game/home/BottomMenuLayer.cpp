@@ -15,6 +15,7 @@
 #include "rules/TolpiManager.h"
 #include "save/GameData.h"
 #include "save/UserDefaultManager.h"
+#include "shop/TrainingLayer.h"
 #include "sound/SoundManager.h"
 #include "ui/Fonts.h"
 
@@ -40,8 +41,7 @@ constexpr const char* kLockedText = "トルピランクが２になったら開�
 constexpr const char* kEventTitle = "ぼうけん";
 constexpr const char* kSkillTitle = "パワーアップ";
 constexpr const char* kLibraryTitle = "コレクション";
-// The power-up and collection screens come later; until then their tabs say so.
-constexpr const char* kSkillNotReady = "パワーアップの画面はただいま準備中です。";
+// The collection screens come later; until then their tab says so.
 constexpr const char* kLibraryNotReady = "コレクションの画面はただいま準備中です。";
 
 std::string badgeImage(int points) { return "home_badge_" + std::to_string(points) + "-hd.png"; }
@@ -273,8 +273,7 @@ void BottomMenuLayer::tutorialSkillClosed() {
 }
 
 void BottomMenuLayer::showSkillView() {
-  engine::logf(engine::LogLevel::Info, kTag, "power-up tab: the power-up screen is not part of the game yet");
-  showNotice(kSkillTitle, kSkillNotReady);
+  if (engine::Scene* scene = TrainingLayer::scene()) engine::Director::instance().pushScene(scene);
 }
 
 void BottomMenuLayer::showLibraryView() {
