@@ -1,6 +1,6 @@
 #include "shop/SkillCell.h"
 
-#include <cstdio>
+#include <cmath>
 
 #include "engine/texture.h"
 #include "host/AlertNativeBridge.h"
@@ -32,6 +32,21 @@ constexpr float kPriceFontSize = 38;
 // Units kept free between the name's right end and the weight's left end: a long name is shrunk
 // so the two never run into each other.
 constexpr float kNameWeightGap = 8;
+// A comment of two lines does not fit round its centre under the name: it hangs this far below
+// the name's foot instead, shrunk only when it would reach below the row's floor.
+constexpr float kCommentNameGap = 4;
+constexpr float kCommentFloor = 14;
+// Font sizes at or below this are not tried when shrinking the comment to its height.
+constexpr float kSmallestCommentSize = 12;
+
+// Lowers the label's font one whole size at a time until it is at most `maxHeight` tall.
+void shrinkToHeight(engine::LabelTTF* label, float maxHeight) {
+  float size = std::floor(label->getFontSize());
+  while (label->getContentSize().height > maxHeight && size > kSmallestCommentSize) {
+    size -= 1;
+    label->setFontSize(size);
+  }
+}
 // Every icon keeps the size of this one; only its texture changes.
 constexpr const char* kIconSizeImage = "skill_detail_live_icon_1-hd.png";
 
@@ -97,6 +112,11 @@ void SkillCell::setCell(int skillId, int kind) {
   weightLabel_->setString("+" + weightText_ + "kg");
   if (getButton_) getButton_->setVisible(canBuy());
   LabelResize::shrinkFontSizeToFitWidth(commentLabel_.get(), kCommentMaxWidth);
+  const float nameFoot = kNamePosition.y - nameLabel_->getContentSize().height / 2;
+  const float commentTop = nameFoot - kCommentNameGap;
+  shrinkToHeight(commentLabel_.get(), commentTop - kCommentFloor);
+  const float half = commentLabel_->getContentSize().height / 2;
+  commentLabel_->setPosition(kCommentPosition.x, std::fmin(kCommentPosition.y, commentTop - half));
   const float weightLeft = kWeightPosition.x - weightLabel_->getContentSize().width / 2;
   LabelResize::shrinkFontSizeToFitWidth(nameLabel_.get(), 2 * (weightLeft - kNameWeightGap - kNamePosition.x));
 }
