@@ -1,8 +1,9 @@
 // The real `tolpi` binary, headless with scripts, killed with SIGKILL at random moments inside
 // the screens that save: start-up on a fresh folder (the defaults written, the story, the first
 // tutorial), the home screen (every tap and meal rewrites the saved game), a death through the
-// result screen and the next generation, and an adventure through the success screen back home
-// (its rewards, then the bonus feeding). Afterwards every saved file must read, nothing may have
+// result screen and the next generation, an adventure through the success screen back home
+// (its rewards, then the bonus feeding), and the power-up shop (a food power-up and a food-count
+// level bought). Afterwards every saved file must read, nothing may have
 // been set aside as unreadable, and the game must start on what each storm left.
 //
 // The suite runs a short storm; TOLPI_STORM_KILLS sets the number of kills for a long one
@@ -90,6 +91,15 @@ std::string adventureScript(const fs::path& reached) {
   return s.str();
 }
 
+// From the home screen of a player at rank 2 with MP to spend: the power-up tab and its tutorial,
+// the food list and its first power-up bought, back, the food-count screen and level 2 bought.
+std::string shopScript(const fs::path& reached) {
+  std::ostringstream s;
+  s << "3 tap 244 166\n4.5 tap 320 324\n6 tap 320 568\n7 tap 120 740\n7.5 tap 456 780\n8.5 key back\n"
+    << "9.5 tap 320 376\n10.5 tap 120 740\n11 tap 456 780\n12 tree " << reached.string() << "\n";
+  return s.str();
+}
+
 struct Scenario {
   std::string name;
   std::string script;
@@ -130,6 +140,15 @@ class KillStorm : public ::testing::Test {
     engine::ValueMap settings = engine::readPlistDict((data / "settings.plist").string());
     settings["tutorial_event"] = true;
     EXPECT_TRUE(engine::writePlistDict(settings, (data / "settings.plist").string()));
+    return data;
+  }
+  // The adventurer's folder with enough MP for the shop scenario's two buys.
+  fs::path shopper(const fs::path& adventurer) {
+    const fs::path data = dir_ / "shopper";
+    fs::copy(adventurer, data, fs::copy_options::recursive);
+    engine::ValueMap status = engine::readPlistDict((data / "game_data").string());
+    status["current_mp"] = "1000";
+    EXPECT_TRUE(engine::writePlistDict(status, (data / "game_data").string()));
     return data;
   }
   // Everything a storm may leave must read, and the game must start on it.
@@ -173,11 +192,14 @@ TEST_F(KillStorm, EverySavedFileReadsAndTheGameStartsAfterRandomKills) {
   SCOPED_TRACE("TOLPI_STORM_SEED=" + std::to_string(seed));
   std::mt19937 random(seed);
 
+  const fs::path withRank2 = adventurer();
   std::vector<Scenario> scenarios = {
       {"home", homeScript(), "600", "1", "", {}, {}, 700},
       {"death", deathScript(dir_ / "death-reached.json"), "56", "5", "DeathLayer", dir_ / "death-reached.json", {}, 0},
       {"adventure", adventureScript(dir_ / "adventure-reached.json"), "32", "1", "EventSuccessLayer",
-       dir_ / "adventure-reached.json", adventurer(), 0},
+       dir_ / "adventure-reached.json", withRank2, 0},
+      {"shop", shopScript(dir_ / "shop-reached.json"), "13", "1", "FoodNumLayer", dir_ / "shop-reached.json",
+       shopper(withRank2), 0},
   };
   // Each scripted scenario once whole: it must reach its screen, and its length on this machine
   // bounds the moments its kills fall on.
