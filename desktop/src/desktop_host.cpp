@@ -68,6 +68,7 @@ void DesktopHost::post(Op op, int a, int b) {
 
 DesktopHost::Request& DesktopHost::box(Op op, int a, int b) {
   post(op, a, b);
+  queue_.back().asked = moment();
   return queue_.back();
 }
 
@@ -102,11 +103,13 @@ void DesktopHost::runRequest(Request& r) {
                      r.a, kClosedAnswer);
         index = kClosedAnswer;
       }
+      answered("alert", index, r.asked);
       alertClosed(r.a, index);
       break;
     }
     case Op::SignInBox: {
       const int pressed = config_.messageBox(r.title, r.text, r.buttons);
+      answered("signin", pressed == 0 ? 0 : 1, r.asked);
       signedInAnswer(pressed == 0 ? 0 : 1, r.b);
       break;
     }

@@ -96,7 +96,11 @@ int DesktopHost::currentBrightness() {
   return fallbackBrightness_;
 }
 
-void DesktopHost::getBrightness() { post(Op::Brightness, currentBrightness()); }
+void DesktopHost::getBrightness() {
+  const int value = currentBrightness();
+  if (config_.brightnessReported) config_.brightnessReported(value);
+  post(Op::Brightness, value);
+}
 
 int DesktopHost::toggleBrightness() {
   fallbackBrightness_ = fallbackBrightness_ == kBright ? kDark : kBright;

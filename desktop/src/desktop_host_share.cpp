@@ -199,6 +199,7 @@ void DesktopHost::shareToSNS(const std::string& text, const std::string& imagePa
     return;
   }
   const bool saved = !storePicture(imagePath, &text).empty();
+  answered("share", saved ? -1 : 0, moment());
   post(Op::Share, saved ? -1 : 0);
 }
 
@@ -215,6 +216,7 @@ void DesktopHost::saveToImage(const std::string& path) {
     return;
   }
   const bool saved = !storePicture(path, nullptr).empty();
+  answered("save", saved ? 1 : 0, moment());
   post(Op::Save, saved ? 1 : 0);
 }
 

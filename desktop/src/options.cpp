@@ -27,8 +27,6 @@ bool toInteger(const std::string& text, T& out) {
 
 // A year of simulated time is more than any run needs and keeps frame counts far from overflow.
 constexpr int64_t kMaxFrames = 60LL * 60 * 60 * 24 * 366;
-// The last second of the year 9999: the simulated clock adds steps and jumps to it without overflow.
-constexpr int64_t kMaxStartTime = 253402300799LL;
 
 }  // namespace
 
@@ -36,7 +34,7 @@ std::string usageText() {
   return "usage: tolpi [--data-dir DIR] [--assets DIR] [--headless] [--frames N | --seconds S]\n"
          "             [--seed N] [--start-time EPOCH] [--script FILE] [--screenshot PNG] [--dump-tree "
          "JSON]\n"
-         "             [--verbose]\n"
+         "             [--record FILE] [--replay FILE] [--verbose]\n"
          "\n"
          "  --data-dir DIR      writable folder (default $XDG_DATA_HOME/tolpi, else ~/.local/share/tolpi)\n"
          "  --assets DIR        runtime asset folder (default: the build's asset folder)\n"
@@ -48,6 +46,8 @@ std::string usageText() {
          "  --script FILE       timed input (see docs/desktop.md)\n"
          "  --screenshot PNG    write the last frame as PNG at exit\n"
          "  --dump-tree JSON    write the running scene's node tree as JSON at exit\n"
+         "  --record FILE       write every input of the session to FILE, with its seed and start time\n"
+         "  --replay FILE       play a recording with its seed and start time\n"
          "  --verbose           every log line, with the audio library's and the helper programs' output\n"
          "  --help              this text\n";
 }
@@ -78,7 +78,8 @@ OptionsResult parseOptions(const std::vector<std::string>& args, const std::stri
   auto q = [](const std::string& text) { return engine::quoteText(text, '\''); };
   static const std::set<std::string> valued = {"--data-dir", "--assets",     "--frames",
                                                "--seconds",  "--seed",       "--start-time",
-                                               "--script",   "--screenshot", "--dump-tree"};
+                                               "--script",   "--screenshot", "--dump-tree",
+                                               "--record",   "--replay"};
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string name = args[i];
     std::optional<std::string> value;
@@ -115,6 +116,10 @@ OptionsResult parseOptions(const std::vector<std::string>& args, const std::stri
       o.assetsDir = v;
     } else if (name == "--script") {
       o.scriptPath = v;
+    } else if (name == "--record") {
+      o.recordPath = v;
+    } else if (name == "--replay") {
+      o.replayPath = v;
     } else if (name == "--screenshot") {
       o.screenshotPath = v;
     } else if (name == "--dump-tree") {
@@ -147,6 +152,12 @@ OptionsResult parseOptions(const std::vector<std::string>& args, const std::stri
         return fail("--start-time " + q(v) + " is not seconds since the epoch (up to the year 9999)");
       }
       o.startTime = t;
+    }
+  }
+  // A recording brings its own input, seed and start time.
+  if (!o.replayPath.empty()) {
+    for (const char* other : {"--script", "--seed", "--start-time"}) {
+      if (seen.count(other)) return fail(std::string("--replay and ") + other + " cannot both be given");
     }
   }
   if (o.dataDir.empty()) o.dataDir = defaultDataDir;

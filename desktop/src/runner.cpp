@@ -12,6 +12,7 @@
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <random>
 #include <unordered_map>
 
 #include "app/AppEntry.h"
@@ -22,6 +23,7 @@
 #include "desktop/library_output.h"
 #include "desktop/message_box.h"
 #include "desktop/options.h"
+#include "desktop/recorder.h"
 #include "desktop/script.h"
 #include "desktop/script_answers.h"
 #include "desktop_host_internal.h"
@@ -47,6 +49,9 @@ constexpr double kStandardGravity = 9.80665;  // m/s^2 per g
 constexpr int kMouseTouchId = 0;
 constexpr const char* kWindowIcon = "icons/tolpi_128.png";  // in the asset folder
 constexpr int kFirstFingerId = 1;
+// A recorded window session keeps its clock with the wall clock: once it lags this far behind
+// (dropped steps, the background, a message box), it jumps and the jump is recorded.
+constexpr int64_t kMaxRecordedClockLagSeconds = 2;
 
 /// Advances one second per 60 steps from a fixed start; script clock jumps move it.
 class SimulatedClock : public engine::Clock {
@@ -93,16 +98,40 @@ class Runner : public ScriptTarget {
   int run(const engine::Application::Factory& factory);
 
   // ScriptTarget.
-  void touchBegan(int id, engine::Vec2 p) override { touches().touchBegan(id, p); }
-  void touchMoved(int id, engine::Vec2 p) override { touches().touchMoved(id, p); }
-  void touchEnded(int id, engine::Vec2 p) override { touches().touchEnded(id, p); }
+  // Every input reaches the game through these, so a recording sees all of it.
+  void touchBegan(int id, engine::Vec2 p) override {
+    record("down", id, p);
+    touches().touchBegan(id, p);
+  }
+  void touchMoved(int id, engine::Vec2 p) override {
+    record("move", id, p);
+    touches().touchMoved(id, p);
+  }
+  void touchEnded(int id, engine::Vec2 p) override {
+    record("up", id, p);
+    touches().touchEnded(id, p);
+  }
+  void touchCancelled(int id) override {
+    record("cancel " + std::to_string(id));
+    touches().touchCancelled(id, {});
+  }
   void key(const std::string& name) override;
   void acceleration(const engine::Acceleration& sample) override {
+    record("accel " + Recorder::number(sample.x) + " " + Recorder::number(sample.y) + " " +
+           Recorder::number(sample.z) + " 0");
     engine::Director::instance().getAccelerometer().dispatch(sample);
   }
-  void brightness(int value) override { ScriptAnswers::instance().setBrightness(value); }
-  void answer(const std::string& kind, int value) override { ScriptAnswers::instance().push(kind, value); }
+  void brightness(int value) override {
+    record("brightness " + std::to_string(value));
+    ScriptAnswers::instance().setBrightness(value);
+  }
+  void answer(const std::string& kind, int value) override {
+    record("answer " + kind + " " + std::to_string(value));
+    ScriptAnswers::instance().push(kind, value);
+  }
   void clockJump(int64_t seconds) override;
+  void background() override { enterBackground(); }
+  void foreground() override { enterForeground(); }
   void screenshot(const std::string& path) override { photos_.push_back({false, path}); }
   void tree(const std::string& path) override { photos_.push_back({true, path}); }
 
@@ -113,6 +142,12 @@ class Runner : public ScriptTarget {
   };
 
   static engine::TouchDispatcher& touches() { return engine::Director::instance().getTouchDispatcher(); }
+  void record(const std::string& text) { recorder_.event(steps_, text); }
+  void record(const char* verb, int id, engine::Vec2 p) {
+    if (recorder_.active()) {
+      record(std::string(verb) + " " + std::to_string(id) + " " + Recorder::number(p.x) + " " + Recorder::number(p.y));
+    }
+  }
   double simulatedNow() const { return static_cast<double>(steps_) / ScriptPlayer::kFramesPerSecond; }
 
   int prepare();
@@ -150,6 +185,9 @@ class Runner : public ScriptTarget {
   FolderLock folderLock_;  // the data folder, held for the whole run (destroyed last)
   engine::Application::Factory surfaceEntry_;
   std::unique_ptr<ScriptPlayer> script_;
+  Recorder recorder_;
+  bool followWallClock_ = false;  // a recorded window session without --start-time
+  std::optional<int> reportedBrightness_;
   SimulatedClock* simClock_ = nullptr;
   ShiftedSystemClock* shiftedClock_ = nullptr;
   std::unique_ptr<DesktopHost> host_;
@@ -211,6 +249,13 @@ int Runner::prepare() {
       engine::logf(LogLevel::Warn, "desktop", "the data folder is not locked: %s", holder.c_str());
       break;
   }
+  const bool recording = !opt_.recordPath.empty();
+  // A recording needs the seed and start time to replay with; a session without them picks them.
+  if (recording && !opt_.seed) opt_.seed = std::random_device{}();
+  if (recording && !opt_.startTime) {
+    opt_.startTime = static_cast<int64_t>(std::time(nullptr));
+    followWallClock_ = !opt_.headless;
+  }
   if (opt_.seed) engine::Random::install(std::make_unique<engine::SeededRandom>(*opt_.seed));
   // Headless runs do not wait for real time, so their clock follows simulated time too.
   if (opt_.startTime || opt_.headless) {
@@ -222,6 +267,12 @@ int Runner::prepare() {
     auto clock = std::make_unique<ShiftedSystemClock>();
     shiftedClock_ = clock.get();
     engine::Clock::install(std::move(clock));
+  }
+  if (recording) {
+    if (auto opened = recorder_.open(opt_.recordPath, *opt_.seed, *opt_.startTime); !opened.ok()) {
+      complain("cannot write the recording: " + opened.error);
+      return kExitFailure;
+    }
   }
   return kExitOk;
 }
@@ -307,13 +358,39 @@ void Runner::installHost() {
   if (const char* control = std::getenv("TOLPI_SYSTEMCTL")) config.schedulerControl = control;
   config.answers = [](const std::string& kind) { return ScriptAnswers::instance().take(kind); };
   config.brightness = [] { return ScriptAnswers::instance().brightness(); };
+  if (recorder_.active()) {
+    config.moment = [this] { return steps_; };
+    config.answered = [this](const std::string& kind, int value, int64_t asked) {
+      // Dated when the game asked: a replay must hold the answer before the question comes.
+      recorder_.event(asked, "answer " + kind + " " + std::to_string(value));
+    };
+    config.brightnessReported = [this](int value) {
+      if (reportedBrightness_ == value) return;
+      reportedBrightness_ = value;
+      record("brightness " + std::to_string(value));
+    };
+  }
   host_ = std::make_unique<DesktopHost>(std::move(config));
   Host::install(host_.get());
 }
 
 int Runner::run(const engine::Application::Factory& factory) {
   std::vector<ScriptEvent> events;
-  if (!opt_.scriptPath.empty()) {
+  if (!opt_.replayPath.empty()) {
+    engine::Result<std::string> text = engine::FileUtils::readRegularFile(opt_.replayPath, kMaxScriptBytes);
+    if (!text.ok()) {
+      complain("cannot read the recording: " + text.error);
+      return kExitUsage;
+    }
+    RecordingResult parsed = parseRecording(text.value, opt_.replayPath);
+    if (!parsed.ok()) {
+      complain("bad recording: " + parsed.error);
+      return kExitUsage;
+    }
+    opt_.seed = parsed.value.seed;
+    opt_.startTime = parsed.value.startTime;
+    events = std::move(parsed.value.events);
+  } else if (!opt_.scriptPath.empty()) {
     // A regular file of bounded size only: a folder or a device is a usage error, not an empty
     // script or an endless read.
     engine::Result<std::string> text = engine::FileUtils::readRegularFile(opt_.scriptPath, kMaxScriptBytes);
@@ -477,6 +554,10 @@ int Runner::loopWindow() {
       if (opt_.frames && steps_ >= *opt_.frames) break;
     }
     afterSteps();
+    if (followWallClock_ && simClock_) {
+      const int64_t lag = static_cast<int64_t>(std::time(nullptr)) - simClock_->now();
+      if (lag >= kMaxRecordedClockLagSeconds) clockJump(lag);
+    }
     const bool done = opt_.frames && steps_ >= *opt_.frames;
     presented = false;
     // In the background only a window uncovered (or resized) again is drawn, with the last picture.
@@ -538,6 +619,8 @@ int Runner::finish() {
 }
 
 void Runner::key(const std::string& name) {
+  // The shake key is recorded as the sample it sends.
+  if (name != "shake") record("key " + name);
   auto& keypad = engine::Director::instance().getKeypad();
   if (name == "back") {
     keypad.dispatchBackKey();
@@ -554,6 +637,9 @@ void Runner::key(const std::string& name) {
 }
 
 void Runner::clockJump(int64_t seconds) {
+  char text[32];
+  std::snprintf(text, sizeof text, "clock %+lld", static_cast<long long>(seconds));
+  record(text);
   if (simClock_) simClock_->jump(seconds);
   if (shiftedClock_) shiftedClock_->jump(seconds);
   engine::logf(LogLevel::Info, "desktop", "clock %+lld s", static_cast<long long>(seconds));
@@ -600,20 +686,20 @@ void Runner::handleEvent(const SDL_Event& e, bool& quit) {
       if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
         if (auto p = toDesign(static_cast<float>(e.button.x), static_cast<float>(e.button.y), false)) {
           mouseDown_ = true;
-          touches().touchBegan(kMouseTouchId, *p);
+          touchBegan(kMouseTouchId, *p);
         }
       }
       break;
     case SDL_MOUSEMOTION:
       if (mouseDown_ && e.motion.which != SDL_TOUCH_MOUSEID) {
-        touches().touchMoved(kMouseTouchId,
+        touchMoved(kMouseTouchId,
                              *toDesign(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y), true));
       }
       break;
     case SDL_MOUSEBUTTONUP:
       if (e.button.button == SDL_BUTTON_LEFT && mouseDown_ && e.button.which != SDL_TOUCH_MOUSEID) {
         mouseDown_ = false;
-        touches().touchEnded(kMouseTouchId,
+        touchEnded(kMouseTouchId,
                              *toDesign(static_cast<float>(e.button.x), static_cast<float>(e.button.y), true));
       }
       break;
@@ -632,7 +718,7 @@ void Runner::handleEvent(const SDL_Event& e, bool& quit) {
       SDL_GetWindowSize(window_, &ww, &wh);
       if (auto p =
               toDesign(e.tfinger.x * static_cast<float>(ww), e.tfinger.y * static_cast<float>(wh), false)) {
-        touches().touchBegan(fingerId(e.tfinger.fingerId, true), *p);
+        touchBegan(fingerId(e.tfinger.fingerId, true), *p);
       }
       break;
     }
@@ -645,9 +731,9 @@ void Runner::handleEvent(const SDL_Event& e, bool& quit) {
       const engine::Vec2 p =
           *toDesign(e.tfinger.x * static_cast<float>(ww), e.tfinger.y * static_cast<float>(wh), true);
       if (e.type == SDL_FINGERMOTION) {
-        touches().touchMoved(id, p);
+        touchMoved(id, p);
       } else {
-        touches().touchEnded(id, p);
+        touchEnded(id, p);
         fingers_.erase(e.tfinger.fingerId);
       }
       break;
@@ -729,9 +815,10 @@ void Runner::enterBackground() {
   background_ = true;
   if (mouseDown_) {
     mouseDown_ = false;
-    touches().touchCancelled(kMouseTouchId, {});
+    touchCancelled(kMouseTouchId);
   }
   shakeKeyHeld_ = false;
+  record("background");
   engine::logMessage(LogLevel::Info, "desktop", "to the background");
   if (auto* app = engine::Application::getInstance()) app->applicationDidEnterBackground();
 }
@@ -760,6 +847,7 @@ void Runner::setWindowIcon() {
 void Runner::enterForeground() {
   if (!background_) return;
   background_ = false;
+  record("foreground");
   engine::logMessage(LogLevel::Info, "desktop", "to the foreground");
   if (host_) host_->cameToForeground();
   if (auto* app = engine::Application::getInstance()) app->applicationWillEnterForeground();

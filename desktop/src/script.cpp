@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "desktop/options.h"
 #include "engine/director.h"
 #include "engine/result.h"
 
@@ -159,6 +160,22 @@ std::string parseEvent(const std::vector<std::string>& w, const std::string& res
     ev.name = rest;  // the rest of the line, so a name may hold spaces
     return "";
   }
+  if (verb == "down" || verb == "move" || verb == "up") {
+    ev.kind = verb == "down" ? Kind::Down : verb == "move" ? Kind::Move : Kind::Up;
+    if (auto e = need(3, "a touch id and x y"); !e.empty()) return e;
+    if (!toInt(w[2], ev.value) || ev.value < 0 || ev.value > INT32_MAX) return "touch id " + q(w[2]) + " is not 0 or more";
+    return point(3, ev.from);
+  }
+  if (verb == "cancel") {
+    ev.kind = Kind::Cancel;
+    if (auto e = need(1, "a touch id"); !e.empty()) return e;
+    if (!toInt(w[2], ev.value) || ev.value < 0 || ev.value > INT32_MAX) return "touch id " + q(w[2]) + " is not 0 or more";
+    return "";
+  }
+  if (verb == "background" || verb == "foreground") {
+    ev.kind = verb == "background" ? Kind::Background : Kind::Foreground;
+    return need(0, "nothing");
+  }
   return "unknown event " + q(verb);
 }
 
@@ -208,6 +225,49 @@ ScriptParseResult parseScript(const std::string& text, const std::string& name) 
   std::stable_sort(events.begin(), events.end(),
                    [](const ScriptEvent& a, const ScriptEvent& b) { return a.time < b.time; });
   return ScriptParseResult::success(std::move(events));
+}
+
+RecordingResult parseRecording(const std::string& text, const std::string& name) {
+  // A crash may have cut the last line; everything before its line end was written whole.
+  const std::size_t end = text.rfind('\n');
+  const std::string whole = end == std::string::npos ? std::string() : text.substr(0, end + 1);
+  Recording rec;
+  bool seed = false, start = false;
+  std::istringstream in(whole);
+  std::string line;
+  int number = 0;
+  auto fail = [&](const std::string& why) {
+    return RecordingResult::failure(name + ":" + std::to_string(number) + ": " + engine::quoteText(trim(line)) +
+                                    ": " + why);
+  };
+  while (std::getline(in, line)) {
+    ++number;
+    const std::string t = trim(line);
+    for (auto [prefix, found] : {std::pair{kRecordingSeed, &seed}, std::pair{kRecordingStart, &start}}) {
+      const std::string p = prefix;
+      if (t.rfind(p, 0) != 0) continue;
+      const std::string v = trim(t.substr(p.size()));
+      int64_t n = 0;
+      if (!toInt(v, n) || n < 0 || (found == &seed && n > UINT32_MAX) || (found == &start && n > kMaxStartTime)) {
+        return fail(found == &seed ? "the seed is not 0..4294967295" : "the start time is not seconds since the epoch");
+      }
+      if (*found) return fail("given twice");
+      *found = true;
+      if (found == &seed) {
+        rec.seed = static_cast<uint32_t>(n);
+      } else {
+        rec.startTime = n;
+      }
+    }
+  }
+  if (!seed || !start) {
+    return RecordingResult::failure(name + ": not a recording: it has no \"" + std::string(seed ? kRecordingStart : kRecordingSeed) +
+                                    "N\" line");
+  }
+  ScriptParseResult events = parseScript(whole, name);
+  if (!events.ok()) return RecordingResult::failure(events.error);
+  rec.events = std::move(events.value);
+  return RecordingResult::success(std::move(rec));
 }
 
 int64_t ScriptPlayer::frameOf(double seconds) {
@@ -283,9 +343,34 @@ void ScriptPlayer::runFrame(int64_t frame, ScriptTarget& target) {
     }
   }
 
-  while (next_ < events_.size() && frameOf(events_[next_].time) <= frame) {
+  std::size_t due = next_;
+  while (due < events_.size() && frameOf(events_[due].time) <= frame) {
+    if (events_[due].kind == Kind::Answer) target.answer(events_[due].name, static_cast<int>(events_[due].value));
+    ++due;
+  }
+  while (next_ < due) {
     const ScriptEvent& ev = events_[next_++];
     switch (ev.kind) {
+      case Kind::Answer:
+        break;  // queued above
+      case Kind::Down:
+        target.touchBegan(static_cast<int>(ev.value), ev.from);
+        break;
+      case Kind::Move:
+        target.touchMoved(static_cast<int>(ev.value), ev.from);
+        break;
+      case Kind::Up:
+        target.touchEnded(static_cast<int>(ev.value), ev.from);
+        break;
+      case Kind::Cancel:
+        target.touchCancelled(static_cast<int>(ev.value));
+        break;
+      case Kind::Background:
+        target.background();
+        break;
+      case Kind::Foreground:
+        target.foreground();
+        break;
       case Kind::Tap:
         active_.push_back({&ev, nextId_, frame, 1});
         target.touchBegan(nextId_++, ev.from);
@@ -306,9 +391,6 @@ void ScriptPlayer::runFrame(int64_t frame, ScriptTarget& target) {
         break;
       case Kind::Brightness:
         target.brightness(static_cast<int>(ev.value));
-        break;
-      case Kind::Answer:
-        target.answer(ev.name, static_cast<int>(ev.value));
         break;
       case Kind::Clock:
         target.clockJump(ev.value);

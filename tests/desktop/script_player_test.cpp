@@ -108,6 +108,7 @@ TEST(ScriptPlayer, ShakeSamplesAreStrongAndChangeDirection) {
   }
 }
 
+// Answers go first: they only wait for a question, which the frame's other input may raise.
 TEST(ScriptPlayer, InstantEventsKeepFileOrderWithinAFrame) {
   Recorder rec;
   EXPECT_TRUE(
@@ -119,7 +120,7 @@ TEST(ScriptPlayer, InstantEventsKeepFileOrderWithinAFrame) {
            "1 tree a.json\n"
            "2 key menu\n",
            200, rec));
-  EXPECT_EQ(rec.log, (Log{"60: key back", "60: screenshot a.png", "60: answer alert 2", "60: brightness 12",
+  EXPECT_EQ(rec.log, (Log{"60: answer alert 2", "60: key back", "60: screenshot a.png", "60: brightness 12",
                           "60: clock -30", "60: tree a.json", "120: key menu"}));
 }
 

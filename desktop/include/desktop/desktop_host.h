@@ -64,6 +64,12 @@ struct DesktopHostConfig {
   AnswerSourceFn answers;
   /// Scripted brightness; consulted first in both modes.
   BrightnessSourceFn brightness;
+  /// For recordings: the moment a request is made (the runner's step), handed back to
+  /// `answered` with the answer the player or the machine gave it (scripted answers are not
+  /// reported), and every brightness reported to the game. Either may be empty.
+  std::function<int64_t()> moment;
+  std::function<void(const std::string& kind, int value, int64_t askedAt)> answered;
+  std::function<void(int value)> brightnessReported;
 };
 
 /// The desktop implementation of Host. Main thread only. Asynchronous answers are queued and posted
@@ -157,7 +163,13 @@ class DesktopHost : public Host {
     std::string title;
     std::string text;
     std::vector<std::string> buttons;
+    int64_t asked = 0;  // config.moment() when the request was made
   };
+
+  int64_t moment() const { return config_.moment ? config_.moment() : 0; }
+  void answered(const char* kind, int value, int64_t asked) const {
+    if (config_.answered) config_.answered(kind, value, asked);
+  }
 
   /// Queues an answer for the next update().
   void post(Op op, int a, int b = 0);

@@ -9,6 +9,9 @@
 
 namespace desktop {
 
+/// The last second of the year 9999: the simulated clock adds steps and jumps to it without overflow.
+inline constexpr int64_t kMaxStartTime = 253402300799LL;
+
 struct Options {
   std::string dataDir;               ///< the writable folder
   std::string assetsDir;             ///< the runtime asset folder
@@ -19,6 +22,8 @@ struct Options {
   std::string scriptPath;
   std::string screenshotPath;
   std::string treePath;
+  std::string recordPath;            ///< every input of the session is written here as it comes
+  std::string replayPath;            ///< a recording to play with its own seed and start time
   bool verbose = false;              ///< every log line, the libraries' and helper programs' too
   bool help = false;
 };

@@ -14,7 +14,11 @@
 namespace desktop {
 
 struct ScriptEvent {
-  enum class Kind { Tap, Swipe, Hold, Key, Accel, Shake, Brightness, Answer, Clock, Screenshot, Tree };
+  enum class Kind {
+    Tap, Swipe, Hold, Key, Accel, Shake, Brightness, Answer, Clock, Screenshot, Tree,
+    Down, Move, Up, Cancel,   ///< one raw touch (id in `value`, point in `from`), as recordings hold them
+    Background, Foreground,   ///< the window lost or regained the player (the application's hooks)
+  };
   Kind kind = Kind::Tap;
   double time = 0;             ///< simulated seconds
   int line = 0;                ///< 1-based line in the script
@@ -23,7 +27,7 @@ struct ScriptEvent {
   double duration = 0;         ///< swipe, hold, accel, shake: seconds
   double x = 0, y = 0, z = 0;  ///< accel sample, g
   std::string name;            ///< key name, answer kind, or the file of screenshot/tree
-  int64_t value = 0;           ///< brightness, answer value, clock jump in seconds
+  int64_t value = 0;           ///< brightness, answer value, clock jump in seconds, touch id
 };
 
 /// Key names a script may press.
@@ -40,6 +44,20 @@ std::optional<ScriptEvent> parseScriptLine(const std::string& line, int lineNumb
 using ScriptParseResult = engine::Result<std::vector<ScriptEvent>>;
 /// Parses a whole script; `name` is used in the error. Stops at the first bad line.
 ScriptParseResult parseScript(const std::string& text, const std::string& name);
+
+/// A recording: a script headed by the seed and start time of the session it came from.
+struct Recording {
+  uint32_t seed = 0;
+  int64_t startTime = 0;
+  std::vector<ScriptEvent> events;
+};
+using RecordingResult = engine::Result<Recording>;
+/// Header lines of a recording, comments to the script parser: "#! seed N" and "#! start-time T".
+inline constexpr const char* kRecordingSeed = "#! seed ";
+inline constexpr const char* kRecordingStart = "#! start-time ";
+/// Parses a recording. A last line without its line end (a session that crashed mid-write) is
+/// ignored; a missing or bad header, or any bad line, is an error as parseScript gives.
+RecordingResult parseRecording(const std::string& text, const std::string& name);
 
 /// Longest script file read, bytes: hours of scripted play are a few hundred kilobytes.
 constexpr std::size_t kMaxScriptBytes = 4u * 1024 * 1024;
@@ -59,12 +77,17 @@ class ScriptTarget {
   /// Photographs are taken after the frame is drawn; the runner queues them.
   virtual void screenshot(const std::string& path) = 0;
   virtual void tree(const std::string& path) = 0;
+  virtual void touchCancelled(int /*id*/) {}
+  virtual void background() {}
+  virtual void foreground() {}
 };
 
 /// Plays parsed events frame by frame. Frame f starts at simulated time f / 60 s; an event is
 /// applied at the first frame whose start reaches its time. A tap goes down in its frame and up
 /// in the next; a hold goes up after its duration; a swipe moves once per frame and ends at its
 /// end point; accelerometer and shake events send one sample per frame for their duration.
+/// A frame's answers are queued before its other input, so an answer recorded after the touch
+/// that raised its alert still answers that alert.
 class ScriptPlayer {
  public:
   static constexpr int kFirstTouchId = 1000;
