@@ -4,6 +4,7 @@
 
 #include "adventure/BuyEventPointModal.h"
 #include "adventure/EventModalPopup.h"
+#include "collection/StatusViewLayer.h"
 #include "engine/director.h"
 #include "engine/log.h"
 #include "engine/notification_center.h"
@@ -40,9 +41,6 @@ constexpr int kNoticeTag = 9999;
 constexpr const char* kLockedText = "トルピランクが２になったら開放";
 constexpr const char* kEventTitle = "ぼうけん";
 constexpr const char* kSkillTitle = "パワーアップ";
-constexpr const char* kLibraryTitle = "コレクション";
-// The collection screens come later; until then their tab says so.
-constexpr const char* kLibraryNotReady = "コレクションの画面はただいま準備中です。";
 
 std::string badgeImage(int points) { return "home_badge_" + std::to_string(points) + "-hd.png"; }
 
@@ -277,8 +275,7 @@ void BottomMenuLayer::showSkillView() {
 }
 
 void BottomMenuLayer::showLibraryView() {
-  engine::logf(engine::LogLevel::Info, kTag, "collection tab: the collection screens are not part of the game yet");
-  showNotice(kLibraryTitle, kLibraryNotReady);
+  if (engine::Scene* scene = StatusViewLayer::scene()) engine::Director::instance().pushScene(scene);
 }
 
 void BottomMenuLayer::showAdView() { AdManager::sharedInstance()->openWalls(); }

@@ -1,0 +1,26 @@
+#pragma once
+// What the status view and the two collections share: the rust-coloured value labels of their
+// headers and panels, and the change of a sprite's picture that keeps the sprite's first size.
+#include <string>
+
+#include "engine/color.h"
+#include "engine/label.h"
+#include "engine/sprite.h"
+
+namespace collection {
+
+/// The rust colour of the value labels and the rank names.
+inline constexpr engine::Color3B kValueColor{192, 54, 0};
+/// Font size and box (design units) of a value label; the text sits at the box's right.
+inline constexpr float kValueFontSize = 34;
+inline constexpr float kValueBoxWidth = 122;
+inline constexpr float kValueBoxHeight = 42;
+
+/// A right-aligned value label centred at (x, y), added to `parent`. Never null.
+engine::LabelTTF* addValueLabel(engine::Node* parent, const std::string& text, float x, float y);
+
+/// Gives `sprite` the picture `image` over the rectangle of its current size (the pictures of one
+/// slot are made alike). False (logged) when the picture is missing or the sprite null.
+bool changePictureKeepingSize(engine::Sprite* sprite, const std::string& image);
+
+}  // namespace collection
