@@ -1,5 +1,6 @@
 #include "collection/DeadViewLayer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -64,19 +65,22 @@ bool DeadViewLayer::init() {
   const engine::Size win = engine::Director::instance().getWinSize();
   if (engine::Sprite* background = engine::Sprite::create(kBackgroundImage)) {
     background->setPosition(win.width / 2, win.height / 2);
-    addChild(background, -1);  // beneath the header
+    addChild(background);
   }
-  float collectionHeaderHeight = 0;
+  // The list fills the window under the two headers, and never reaches into the collection
+  // header, whatever the heights of the pictures.
+  float listHeight = win.height - getHeaderHeight();
   if (engine::Sprite* header = engine::Sprite::create(kHeaderImage)) {
     header->setPosition(win.width / 2, kCollectionHeaderY);
-    collectionHeaderHeight = header->getContentSize().height;
+    const float height = header->getContentSize().height;
+    listHeight = std::min(listHeight - height, kCollectionHeaderY - height / 2);
     addChild(header);
   }
   found_ = collection::addValueLabel(this, "", kFoundCentre.x, kFoundCentre.y);
   bonus_ = collection::addValueLabel(this, "", kBonusCentre.x, kBonusCentre.y);
 
   table_ = engine::TableView::create(
-      this, engine::Size(win.width, win.height - getHeaderHeight() - collectionHeaderHeight));
+      this, engine::Size(win.width, listHeight));
   if (table_) {
     table_->setDirection(engine::ScrollViewDirection::Vertical);
     table_->setDelegate(this);

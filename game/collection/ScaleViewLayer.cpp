@@ -1,5 +1,6 @@
 #include "collection/ScaleViewLayer.h"
 
+#include <algorithm>
 #include <string>
 
 #include "collection/CollectionLabels.h"
@@ -75,10 +76,13 @@ bool ScaleViewLayer::init() {
   if (getBackMenu()) getBackMenu()->setTag(kBackMenuTag);
   if (getCloseMenu()) getCloseMenu()->setTag(kCloseMenuTag);
   const engine::Size win = engine::Director::instance().getWinSize();
-  float collectionHeaderHeight = 0;
+  // The list fills the window under the two headers, and never reaches into the collection
+  // header, whatever the heights of the pictures.
+  float listHeight = win.height - getHeaderHeight();
   if (engine::Sprite* header = engine::Sprite::create(kHeaderImage)) {
     header->setPosition(win.width / 2, kCollectionHeaderY);
-    collectionHeaderHeight = header->getContentSize().height;
+    const float height = header->getContentSize().height;
+    listHeight = std::min(listHeight - height, kCollectionHeaderY - height / 2);
     addChild(header);
   }
   percentage_ = collection::addValueLabel(this, "", kPercentageCentre.x, kPercentageCentre.y);
@@ -116,7 +120,7 @@ bool ScaleViewLayer::init() {
     names_[i] = name;
   }
   scroll_ = engine::ScrollView::create(
-      engine::Size(win.width, win.height - getHeaderHeight() - collectionHeaderHeight), content);
+      engine::Size(win.width, listHeight), content);
   if (scroll_) {
     scroll_->setDirection(engine::ScrollViewDirection::Vertical);
     scroll_->setContainerSize(engine::Size(win.width, kContentHeight));

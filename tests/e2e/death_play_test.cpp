@@ -105,6 +105,18 @@ class DeathPlay : public ::testing::Test {
       << "55.0 screenshot " << shot("home_generation_2") << "\n";
     return s.str();
   }
+  // The same run, then the collection tab and the death collection.
+  std::string collectionScript() const {
+    auto shot = [&](const char* name) { return (shots_ / ("e2e_death_" + std::string(name) + ".png")).string(); };
+    std::ostringstream s;
+    s << script() << "55.5 tap 396 160          # the collection tab\n"
+      << "56.5 tap 320 592          # the death collection\n"
+      << "57.0 swipe 320 100 320 800 0.4   # up to the other causes\n"
+      << "57.6 swipe 320 100 320 800 0.4\n"
+      << "58.5 tree " << (dir_ / "collection.json").string() << "\n"
+      << "58.5 screenshot " << shot("collection") << "\n";
+    return s.str();
+  }
   std::vector<std::string> args(const fs::path& data) const {
     return {TOLPI_BINARY,   "--headless", "--data-dir", data.string(), "--seed", "5", "--start-time",
             "1767225600",   "--seconds",  kRunSeconds,  "--script",    (dir_ / "death.txt").string()};
@@ -148,6 +160,23 @@ TEST_F(DeathPlay, ANewPlayerShakenToDeathReachesTheNextGeneration) {
   EXPECT_TRUE(saved.causeFound);
   EXPECT_TRUE(saved.deathTutorialSeen);
   EXPECT_EQ(saved.latestDeath, 203) << "announced later by the death collection";
+}
+
+TEST_F(DeathPlay, TheDeathCollectionThenShowsTheFoundCauseAndAnnouncesItOnce) {
+  std::ofstream(dir_ / "collection.txt") << collectionScript();
+  const fs::path data = dir_ / "data";
+  const fs::path err = dir_ / "stderr.txt";
+  std::vector<std::string> run = args(data);
+  run[run.size() - 3] = "59";
+  run.back() = (dir_ / "collection.txt").string();
+  ASSERT_EQ(e2e::runProgram(run, {}, err), 0) << e2e::readAll(err);
+  const json collection = tree("collection");
+  EXPECT_EQ(firstLayerType(collection), "DeadViewLayer");
+  EXPECT_TRUE(treeHas(collection, "text", "シェイク死")) << "the found cause's tile";
+  EXPECT_TRUE(treeHas(collection, "text", "生存確率: 100%"));
+  EXPECT_TRUE(treeHas(collection, "text", "???")) << "the causes not met";
+  EXPECT_NE(e2e::readAll(err).find("新しい死因発見ボーナス"), std::string::npos) << "the new cause is announced";
+  EXPECT_NE(readSaved(data).latestDeath, 203) << "and only once";
 }
 
 TEST_F(DeathPlay, AKillAnywhereInTheRunLosesNoFinishedStep) {
