@@ -1,5 +1,7 @@
 #include "collection/CollectionLabels.h"
 
+#include <algorithm>
+
 #include "engine/log.h"
 #include "engine/texture.h"
 #include "ui/Fonts.h"
@@ -23,9 +25,14 @@ bool changePictureKeepingSize(engine::Sprite* sprite, const std::string& image) 
     engine::logf(engine::LogLevel::Warn, "collection", "picture %s is missing", image.c_str());
     return false;
   }
-  const engine::Size size = sprite->getContentSize();
+  // The whole picture, scaled into the box the sprite shows now: a picture of another size is
+  // neither cropped nor allowed to grow out of its slot.
+  const engine::Size box(sprite->getContentSize().width * sprite->getScaleX(),
+                         sprite->getContentSize().height * sprite->getScaleY());
+  const engine::Size size = texture->getContentSize();
   sprite->setTexture(texture);
   sprite->setTextureRect(engine::Rect(0, 0, size.width, size.height));
+  if (size.width > 0 && size.height > 0) sprite->setScale(std::min(box.width / size.width, box.height / size.height));
   return true;
 }
 

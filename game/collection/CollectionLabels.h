@@ -19,8 +19,8 @@ inline constexpr float kValueBoxHeight = 42;
 /// A right-aligned value label centred at (x, y), added to `parent`. Never null.
 engine::LabelTTF* addValueLabel(engine::Node* parent, const std::string& text, float x, float y);
 
-/// Gives `sprite` the picture `image` over the rectangle of its current size (the pictures of one
-/// slot are made alike). False (logged) when the picture is missing or the sprite null.
+/// Gives `sprite` the whole picture `image`, scaled (keeping its proportions) into the box the
+/// sprite shows now. False (logged) when the picture is missing or the sprite null.
 bool changePictureKeepingSize(engine::Sprite* sprite, const std::string& image);
 
 }  // namespace collection
