@@ -49,7 +49,10 @@ Saved readSaved(const fs::path& data) {
   const engine::PlistResult game = engine::readPlistFile((data / "game_data").string());
   const engine::PlistResult deaths = engine::readPlistFile((data / "death_list_data").string());
   const engine::PlistResult settings = engine::readPlistFile((data / "settings.plist").string());
-  s.readable = game.ok() && deaths.ok() && (settings.ok() || !fs::exists(data / "settings.plist"));
+  // A first start writes its default files one after another, so a kill there can leave
+  // "game_data" without the files after it; missing is not unreadable, the next start writes them.
+  auto okOrMissing = [&](const engine::PlistResult& r, const char* name) { return r.ok() || !fs::exists(data / name); };
+  s.readable = game.ok() && okOrMissing(deaths, "death_list_data") && okOrMissing(settings, "settings.plist");
   if (game.ok() && game.value.isDict()) s.generation = game.value.stringFor("current_generation");
   if (deaths.ok() && deaths.value.isDict()) {
     const std::string v = deaths.value.stringFor("death_id_203");
