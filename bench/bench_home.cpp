@@ -1,25 +1,32 @@
 // The home screen's steady state: one frame step with a full screen of foods drifting and the
 // creature wandering (time and heap allocations per step), the same with the software renderer
-// drawing the frame, and one frame of bonus feeding (a weight gain written through twice).
+// drawing the frame, heavy frames over it (a fading full-screen shade and picture, 20 emitters)
+// as p50/p99, and one frame of bonus feeding (a weight gain written through twice).
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <new>
 #include <string>
+#include <vector>
 
+#include "engine/action_interval.h"
 #include "engine/director.h"
 #include "engine/file_utils.h"
+#include "engine/layer.h"
 #include "engine/log.h"
+#include "engine/particle_system.h"
 #include "engine/renderer.h"
 #include "engine/scene.h"
 #include "engine/sdl_host.h"
 #include "engine/seams.h"
 #include "engine/settings.h"
+#include "engine/sprite.h"
 #include "home/GameLayer.h"
 #include "rules/TolpiManager.h"
 #include "save/UserDefaultManager.h"
@@ -122,6 +129,76 @@ void BM_HomeStepAndDrawTriangles(benchmark::State& state) {
   state.SetLabel("the same, fast paths off (all geometry, all blended), " + gRenderer->driverName());
 }
 BENCHMARK(BM_HomeStepAndDrawTriangles)->Unit(benchmark::kMicrosecond);
+
+// Frame times of a heavy home frame, step plus software-rendered frame, as p50 and p99 in ms.
+// The vector is reserved before the loop so the measuring itself allocates nothing per frame.
+constexpr size_t kMaxTimedFrames = 100000;  // far more than a benchmark run draws
+void timeHeavyFrames(benchmark::State& state, const char* label) {
+  std::vector<double> ms;
+  ms.reserve(kMaxTimedFrames);
+  for (auto _ : state) {
+    const uint64_t start = SDL_GetPerformanceCounter();
+    engine::Director::instance().step();
+    gRenderer->renderFrame();
+    finishFrame();
+    if (ms.size() < kMaxTimedFrames) {
+      ms.push_back(1000.0 * static_cast<double>(SDL_GetPerformanceCounter() - start) /
+                   static_cast<double>(SDL_GetPerformanceFrequency()));
+    }
+  }
+  std::sort(ms.begin(), ms.end());
+  if (!ms.empty()) {
+    state.counters["p50_ms"] = ms[ms.size() / 2];
+    state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
+  }
+  state.SetLabel(std::string(label) + ", " + gRenderer->driverName());
+}
+
+// Over the home: a full-screen half-transparent black layer and the full-screen stage picture
+// fading in and out for ever (what the death, evolution and adventure sequences draw).
+void BM_HomeFadeLayers(benchmark::State& state) {
+  setUpOnce();
+  engine::Scene* scene = engine::Director::instance().getRunningScene();
+  engine::LayerColor* shade = engine::LayerColor::create(engine::Color4B(0, 0, 0, 128));
+  engine::Sprite* picture = engine::Sprite::create("home_bg_1-hd.png");
+  if (!scene || !shade || !picture) {
+    state.SkipWithError("no scene, layer or picture");
+    return;
+  }
+  scene->addChild(shade, 100);
+  picture->setPosition(320, 568);
+  picture->runAction(engine::RepeatForever::create(engine::Sequence::create(
+      {engine::FadeTo::create(1.0f, 40), engine::FadeTo::create(1.0f, 220)})));
+  scene->addChild(picture, 101);
+  timeHeavyFrames(state, "home + full-screen shade + fading full-screen picture");
+  picture->removeFromParent();
+  shade->removeFromParent();
+}
+BENCHMARK(BM_HomeFadeLayers)->Unit(benchmark::kMillisecond);
+
+// Over the home: 20 star emitters (the adventure success screen's kind) spread over the screen.
+constexpr int kEmitters = 20;
+void BM_HomeParticles(benchmark::State& state) {
+  setUpOnce();
+  engine::Scene* scene = engine::Director::instance().getRunningScene();
+  std::vector<engine::ParticleSystem*> emitters;
+  for (int i = 0; i < kEmitters && scene; ++i) {
+    engine::ParticleSystem* stars = engine::ParticleSystem::create("particles/star.plist");
+    if (!stars) break;
+    stars->setPosition(64.0f + 128.0f * static_cast<float>(i % 5), 142.0f + 213.0f * static_cast<float>(i / 5));
+    scene->addChild(stars, 100);
+    emitters.push_back(stars);
+  }
+  if (static_cast<int>(emitters.size()) != kEmitters) {
+    for (auto* e : emitters) e->removeFromParent();
+    state.SkipWithError("particles/star.plist not found");
+    return;
+  }
+  for (int i = 0; i < 120; ++i) engine::Director::instance().step();  // emitters filled
+  timeHeavyFrames(state, "home + 20 star emitters");
+  for (auto* e : emitters) e->removeFromParent();
+}
+BENCHMARK(BM_HomeParticles)->Unit(benchmark::kMillisecond);
 
 void BM_BonusFeedingFrame(benchmark::State& state) {
   setUpOnce();

@@ -14,3 +14,5 @@ if [ "$found" -eq 0 ]; then
   echo "bench: no benchmarks in $build/bench (configure with -DTOLPI_BUILD_BENCH=ON)" >&2
   exit 1
 fi
+# Whole-program figures of the built game.
+bash "$(dirname "$0")/goals.sh" "$build"
