@@ -20,6 +20,8 @@ PACKAGES=(
   desktop-file-utils appstream dpkg-dev lintian
   # desktop host helpers: opener and notifier
   xdg-utils libnotify-bin
+  # the phone host's JNI library: its headers and the JVM its test runs in
+  openjdk-17-jdk-headless
 )
 
 missing=()
