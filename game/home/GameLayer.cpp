@@ -60,14 +60,7 @@ engine::Scene* GameLayer::scene() {
   return scene;
 }
 
-GameLayer* GameLayer::create() {
-  auto* layer = new GameLayer();
-  if (!layer->init()) {
-    layer->release();
-    return nullptr;
-  }
-  return engine::autoreleased(layer);
-}
+GameLayer* GameLayer::create() { return engine::create<GameLayer>(); }
 
 bool GameLayer::init() {
   if (!BaseLayer::init()) return false;

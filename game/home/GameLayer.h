@@ -63,6 +63,8 @@ class GameLayer : public BaseLayer,
   static engine::Scene* scene();
   /// A new autoreleased home layer (base layer, then initialize); null if building fails.
   static GameLayer* create();
+  /// Use create(); public so the engine's creation helper can construct it.
+  GameLayer();
   ~GameLayer() override;
   bool init() override;
   /// Builds the screen (see the steps in the source). False when the stage cannot be made.
@@ -410,9 +412,6 @@ class GameLayer : public BaseLayer,
   /// turtle and the creature): the safe box's tap pays the food, taps go to the cut-in, and a tap
   /// after the sudden death opens the result.
   void touchSequences();
-
- protected:
-  GameLayer();
 
  private:
   // GameLayer.cpp

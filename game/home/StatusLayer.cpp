@@ -22,12 +22,8 @@ constexpr float kRankReadableSize = 20;
 }  // namespace
 
 StatusLayer* StatusLayer::initWithStage(engine::Sprite* stage) {
-  auto* layer = new StatusLayer();
-  if (!layer->init() || !layer->build(stage)) {
-    layer->release();
-    return nullptr;
-  }
-  return engine::autoreleased(layer);
+  return engine::createWith<StatusLayer>(
+      [stage](StatusLayer* layer) { return layer->init() && layer->build(stage); });
 }
 
 engine::LabelTTF* StatusLayer::addLabel(const char* text, float size, engine::Vec2 position,

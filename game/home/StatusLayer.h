@@ -21,6 +21,8 @@ class StatusLayer : public engine::Layer {
   /// A new autoreleased status bar laid out over `stage` (the home screen's stage background,
   /// centred at (320, 530)); null if building fails. The owner sets the delegate.
   static StatusLayer* initWithStage(engine::Sprite* stage);
+  /// Use initWithStage(); public so the engine's creation helper can construct it.
+  StatusLayer() = default;
 
   /// setMp, setWeight, setGeneration, setRankName.
   void refresh();
@@ -77,7 +79,6 @@ class StatusLayer : public engine::Layer {
   void onExit() override;
 
  private:
-  StatusLayer() = default;
   bool build(engine::Sprite* stage);
   void feedStep(float dt);
   void stopFeeding();

@@ -13,14 +13,13 @@ T* make(ActionInterval* inner, float rate = 1) {
     logMessage(LogLevel::Warn, "action", "easing of a null action");
     return nullptr;
   }
-  auto* a = new T;
-  if constexpr (std::is_base_of_v<EaseRateAction, T>) {
-    a->initWithAction(inner, rate);
-  } else {
-    a->initWithAction(inner);
-  }
-  a->autorelease();
-  return a;
+  return createWith<T>([inner, rate](T* a) {
+    if constexpr (std::is_base_of_v<EaseRateAction, T>) {
+      return a->initWithAction(inner, rate);
+    } else {
+      return a->initWithAction(inner);
+    }
+  });
 }
 
 ActionInterval* reversedInner(const ActionInterval* inner) {

@@ -4,18 +4,10 @@
 
 namespace engine {
 
-namespace {
-template <class T>
-T* autoreleasedNew(T* a) {
-  a->autorelease();
-  return a;
-}
-}  // namespace
-
 CallFunc* CallFunc::create(std::function<void()> fn) {
   auto* a = new CallFunc;
   a->fn_ = std::move(fn);
-  return autoreleasedNew(a);
+  return autoreleased(a);
 }
 void CallFunc::execute() {
   if (fn_) fn_();
@@ -26,7 +18,7 @@ Action* CallFunc::reverse() const { return clone(); }
 CallFuncN* CallFuncN::create(std::function<void(Node*)> fn) {
   auto* a = new CallFuncN;
   a->fn_ = std::move(fn);
-  return autoreleasedNew(a);
+  return autoreleased(a);
 }
 void CallFuncN::execute() {
   if (fn_) fn_(target_);
@@ -34,21 +26,21 @@ void CallFuncN::execute() {
 Action* CallFuncN::clone() const { return CallFuncN::create(fn_); }
 Action* CallFuncN::reverse() const { return clone(); }
 
-Show* Show::create() { return autoreleasedNew(new Show); }
+Show* Show::create() { return autoreleased(new Show); }
 void Show::execute() {
   if (target_) target_->setVisible(true);
 }
 Action* Show::clone() const { return Show::create(); }
 Action* Show::reverse() const { return Hide::create(); }
 
-Hide* Hide::create() { return autoreleasedNew(new Hide); }
+Hide* Hide::create() { return autoreleased(new Hide); }
 void Hide::execute() {
   if (target_) target_->setVisible(false);
 }
 Action* Hide::clone() const { return Hide::create(); }
 Action* Hide::reverse() const { return Show::create(); }
 
-ToggleVisibility* ToggleVisibility::create() { return autoreleasedNew(new ToggleVisibility); }
+ToggleVisibility* ToggleVisibility::create() { return autoreleased(new ToggleVisibility); }
 void ToggleVisibility::execute() {
   if (target_) target_->setVisible(!target_->isVisible());
 }
@@ -58,7 +50,7 @@ Action* ToggleVisibility::reverse() const { return ToggleVisibility::create(); }
 Place* Place::create(Vec2 position) {
   auto* a = new Place;
   a->position_ = position;
-  return autoreleasedNew(a);
+  return autoreleased(a);
 }
 void Place::execute() {
   if (target_) target_->setPosition(position_);
@@ -68,7 +60,7 @@ Action* Place::clone() const { return Place::create(position_); }
 RemoveSelf* RemoveSelf::create(bool cleanup) {
   auto* a = new RemoveSelf;
   a->cleanup_ = cleanup;
-  return autoreleasedNew(a);
+  return autoreleased(a);
 }
 void RemoveSelf::execute() {
   if (target_) target_->removeFromParentAndCleanup(cleanup_);

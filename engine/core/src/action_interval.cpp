@@ -9,16 +9,6 @@
 namespace engine {
 
 namespace {
-template <class T>
-T* finish(T* action, bool ok) {
-  if (!ok) {
-    action->release();
-    return nullptr;
-  }
-  action->autorelease();
-  return action;
-}
-
 uint8_t lerpByte(uint8_t from, uint8_t to, float t) {
   float v = static_cast<float>(from) + (static_cast<float>(to) - static_cast<float>(from)) * t;
   return static_cast<uint8_t>(std::clamp(std::lround(v), 0L, 255L));
@@ -28,8 +18,7 @@ uint8_t lerpByte(uint8_t from, uint8_t to, float t) {
 // ---- MoveBy / MoveTo --------------------------------------------------------------------
 
 MoveBy* MoveBy::create(float duration, Vec2 delta) {
-  auto* a = new MoveBy;
-  return finish(a, a->initWithDuration(duration, delta));
+  return createWith<MoveBy>(&MoveBy::initWithDuration, duration, delta);
 }
 
 bool MoveBy::initWithDuration(float duration, Vec2 delta) {
@@ -57,8 +46,7 @@ Action* MoveBy::clone() const { return MoveBy::create(getDuration(), delta_); }
 Action* MoveBy::reverse() const { return MoveBy::create(getDuration(), -delta_); }
 
 MoveTo* MoveTo::create(float duration, Vec2 position) {
-  auto* a = new MoveTo;
-  return finish(a, a->initWithDuration(duration, position));
+  return createWith<MoveTo>(&MoveTo::initWithDuration, duration, position);
 }
 
 bool MoveTo::initWithDuration(float duration, Vec2 position) {
@@ -80,8 +68,7 @@ Action* MoveTo::reverse() const { return Action::reverse(); }
 ScaleTo* ScaleTo::create(float duration, float scale) { return create(duration, scale, scale); }
 
 ScaleTo* ScaleTo::create(float duration, float sx, float sy) {
-  auto* a = new ScaleTo;
-  return finish(a, a->initWithDuration(duration, sx, sy));
+  return createWith<ScaleTo>(&ScaleTo::initWithDuration, duration, sx, sy);
 }
 
 bool ScaleTo::initWithDuration(float duration, float sx, float sy) {
@@ -109,8 +96,7 @@ Action* ScaleTo::reverse() const { return Action::reverse(); }
 ScaleBy* ScaleBy::create(float duration, float scale) { return create(duration, scale, scale); }
 
 ScaleBy* ScaleBy::create(float duration, float sx, float sy) {
-  auto* a = new ScaleBy;
-  return finish(a, a->initWithDuration(duration, sx, sy));
+  return createWith<ScaleBy>(&ScaleBy::initWithDuration, duration, sx, sy);
 }
 
 void ScaleBy::startWithTarget(Node* target) {
@@ -132,8 +118,7 @@ Action* ScaleBy::reverse() const {
 // ---- RotateTo / RotateBy ----------------------------------------------------------------
 
 RotateTo* RotateTo::create(float duration, float degrees) {
-  auto* a = new RotateTo;
-  return finish(a, a->initWithDuration(duration, degrees));
+  return createWith<RotateTo>(&RotateTo::initWithDuration, duration, degrees);
 }
 
 bool RotateTo::initWithDuration(float duration, float degrees) {
@@ -158,8 +143,7 @@ Action* RotateTo::clone() const { return RotateTo::create(getDuration(), end_); 
 Action* RotateTo::reverse() const { return Action::reverse(); }
 
 RotateBy* RotateBy::create(float duration, float degrees) {
-  auto* a = new RotateBy;
-  return finish(a, a->initWithDuration(duration, degrees));
+  return createWith<RotateBy>(&RotateBy::initWithDuration, duration, degrees);
 }
 
 bool RotateBy::initWithDuration(float duration, float degrees) {
@@ -183,8 +167,7 @@ Action* RotateBy::reverse() const { return RotateBy::create(getDuration(), -delt
 // ---- fades ------------------------------------------------------------------------------
 
 FadeTo* FadeTo::create(float duration, uint8_t opacity) {
-  auto* a = new FadeTo;
-  return finish(a, a->initWithDuration(duration, opacity));
+  return createWith<FadeTo>(&FadeTo::initWithDuration, duration, opacity);
 }
 
 bool FadeTo::initWithDuration(float duration, uint8_t opacity) {
@@ -206,15 +189,13 @@ Action* FadeTo::clone() const { return FadeTo::create(getDuration(), to_); }
 Action* FadeTo::reverse() const { return Action::reverse(); }
 
 FadeIn* FadeIn::create(float duration) {
-  auto* a = new FadeIn;
-  return finish(a, a->initWithDuration(duration, 255));
+  return createWith<FadeIn>(&FadeIn::initWithDuration, duration, 255);
 }
 Action* FadeIn::clone() const { return FadeIn::create(getDuration()); }
 Action* FadeIn::reverse() const { return FadeOut::create(getDuration()); }
 
 FadeOut* FadeOut::create(float duration) {
-  auto* a = new FadeOut;
-  return finish(a, a->initWithDuration(duration, 0));
+  return createWith<FadeOut>(&FadeOut::initWithDuration, duration, 0);
 }
 Action* FadeOut::clone() const { return FadeOut::create(getDuration()); }
 Action* FadeOut::reverse() const { return FadeIn::create(getDuration()); }
@@ -222,8 +203,7 @@ Action* FadeOut::reverse() const { return FadeIn::create(getDuration()); }
 // ---- tints ------------------------------------------------------------------------------
 
 TintTo* TintTo::create(float duration, uint8_t r, uint8_t g, uint8_t b) {
-  auto* a = new TintTo;
-  return finish(a, a->initWithDuration(duration, Color3B(r, g, b)));
+  return createWith<TintTo>(&TintTo::initWithDuration, duration, Color3B(r, g, b));
 }
 
 bool TintTo::initWithDuration(float duration, Color3B to) {
@@ -247,8 +227,7 @@ Action* TintTo::clone() const { return TintTo::create(getDuration(), to_.r, to_.
 Action* TintTo::reverse() const { return Action::reverse(); }
 
 TintBy* TintBy::create(float duration, int16_t dr, int16_t dg, int16_t db) {
-  auto* a = new TintBy;
-  return finish(a, a->initWithDuration(duration, dr, dg, db));
+  return createWith<TintBy>(&TintBy::initWithDuration, duration, dr, dg, db);
 }
 
 bool TintBy::initWithDuration(float duration, int16_t dr, int16_t dg, int16_t db) {
@@ -282,8 +261,7 @@ Action* TintBy::reverse() const {
 // ---- Blink ------------------------------------------------------------------------------
 
 Blink* Blink::create(float duration, uint32_t blinks) {
-  auto* a = new Blink;
-  return finish(a, a->initWithDuration(duration, blinks));
+  return createWith<Blink>(&Blink::initWithDuration, duration, blinks);
 }
 
 bool Blink::initWithDuration(float duration, uint32_t blinks) {
@@ -315,8 +293,7 @@ Action* Blink::reverse() const { return clone(); }
 // ---- DelayTime --------------------------------------------------------------------------
 
 DelayTime* DelayTime::create(float duration) {
-  auto* a = new DelayTime;
-  return finish(a, a->initWithDuration(duration));
+  return createWith<DelayTime>(&DelayTime::initWithDuration, duration);
 }
 Action* DelayTime::clone() const { return DelayTime::create(getDuration()); }
 Action* DelayTime::reverse() const { return clone(); }
@@ -328,8 +305,7 @@ Animate* Animate::create(Animation* animation) {
     logMessage(LogLevel::Warn, "action", "Animate::create: null animation");
     return nullptr;
   }
-  auto* a = new Animate;
-  return finish(a, a->initWithAnimation(animation));
+  return createWith<Animate>(&Animate::initWithAnimation, animation);
 }
 
 bool Animate::initWithAnimation(Animation* animation) {
@@ -401,8 +377,7 @@ Sequence* Sequence::create(std::initializer_list<FiniteTimeAction*> actions) {
 
 Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
   if (!allPresent(actions, "Sequence")) return nullptr;
-  auto* a = new Sequence;
-  return finish(a, a->initWithActions(actions));
+  return createWith<Sequence>(&Sequence::initWithActions, actions);
 }
 
 Sequence* Sequence::createWithTwoActions(FiniteTimeAction* first, FiniteTimeAction* second) {
@@ -483,8 +458,7 @@ Spawn* Spawn::create(std::initializer_list<FiniteTimeAction*> actions) {
 
 Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) {
   if (!allPresent(actions, "Spawn")) return nullptr;
-  auto* a = new Spawn;
-  return finish(a, a->initWithActions(actions));
+  return createWith<Spawn>(&Spawn::initWithActions, actions);
 }
 
 Spawn* Spawn::createWithTwoActions(FiniteTimeAction* first, FiniteTimeAction* second) {
@@ -566,8 +540,7 @@ Repeat* Repeat::create(FiniteTimeAction* action, uint64_t times) {
     logMessage(LogLevel::Warn, "action", "Repeat: null action");
     return nullptr;
   }
-  auto* a = new Repeat;
-  return finish(a, a->initWithAction(action, times));
+  return createWith<Repeat>(&Repeat::initWithAction, action, times);
 }
 
 bool Repeat::initWithAction(FiniteTimeAction* action, uint64_t times) {
@@ -634,8 +607,7 @@ RepeatForever* RepeatForever::create(ActionInterval* action) {
     logMessage(LogLevel::Warn, "action", "RepeatForever: null action");
     return nullptr;
   }
-  auto* a = new RepeatForever;
-  return finish(a, a->initWithAction(action));
+  return createWith<RepeatForever>(&RepeatForever::initWithAction, action);
 }
 
 bool RepeatForever::initWithAction(ActionInterval* action) {

@@ -116,13 +116,8 @@ void Layer::onExit() {
 LayerColor* LayerColor::create() { return engine::create<LayerColor>(); }
 
 LayerColor* LayerColor::create(Color4B color, float width, float height) {
-  auto* l = new LayerColor;
-  if (!l->initWithColor(color, width, height)) {
-    l->release();
-    return nullptr;
-  }
-  l->autorelease();
-  return l;
+  return createWith<LayerColor>(
+      [&](LayerColor* layer) { return layer->initWithColor(color, width, height); });
 }
 
 LayerColor* LayerColor::create(Color4B color) {

@@ -22,13 +22,9 @@ bool Scene::init() {
 }
 
 TransitionScene* TransitionScene::create(float duration, Scene* incoming) {
-  auto* t = new TransitionScene;
-  if (!t->init() || !t->initWithDuration(duration, incoming)) {
-    t->release();
-    return nullptr;
-  }
-  t->autorelease();
-  return t;
+  return createWith<TransitionScene>([duration, incoming](TransitionScene* t) {
+    return t->init() && t->initWithDuration(duration, incoming);
+  });
 }
 
 bool TransitionScene::initWithDuration(float duration, Scene* incoming) {

@@ -170,19 +170,6 @@ std::size_t Scheduler::updateCount() const {
                                   std::count_if(pendingUpdates_.begin(), pendingUpdates_.end(), live));
 }
 
-namespace {
-// Holds the target alive while its callback runs (the callback may release its last owner).
-struct Hold {
-  Ref* r;
-  explicit Hold(Ref* x) : r(x) {
-    if (r) r->retain();
-  }
-  ~Hold() {
-    if (r) r->release();
-  }
-};
-}  // namespace
-
 void Scheduler::update(double dt) {
   if (updating_) {
     logMessage(LogLevel::Error, "scheduler", "update called from inside a callback; ignored");
@@ -196,7 +183,8 @@ void Scheduler::update(double dt) {
   for (std::size_t i = 0; i < nUpdates; ++i) {
     Entry* e = updates_[i].get();
     if (e->dead || e->paused) continue;
-    Hold hold(e->target);
+    // Holds the target alive while its callback runs (the callback may release its last owner).
+    RefPtr<Ref> hold(e->target);
     e->callback(static_cast<float>(dt));
   }
 
@@ -220,7 +208,8 @@ void Scheduler::update(double dt) {
       e->dead = true;
       needsCompact_ = true;
     }
-    Hold hold(e->target);
+    // Holds the target alive while its callback runs (the callback may release its last owner).
+    RefPtr<Ref> hold(e->target);
     e->callback(static_cast<float>(sinceLast));
   }
 

@@ -18,7 +18,7 @@ void TouchHandler::onTouchesCancelled(const TouchList&) {}
 
 struct TouchDispatcher::Handler {
   TouchHandler* handler = nullptr;
-  Ref* ref = nullptr;  // retained while registered when the handler is a Ref
+  RefPtr<Ref> ref;  // holds the handler while registered when it is a Ref
   int priority = 0;
   uint64_t order = 0;
   bool targeted = false;
@@ -65,7 +65,6 @@ void TouchDispatcher::addTargetedHandler(TouchHandler* handler, int priority, bo
   auto* h = new Handler;
   h->handler = handler;
   h->ref = dynamic_cast<Ref*>(handler);
-  if (h->ref) h->ref->retain();
   h->priority = priority;
   h->order = ++order_;
   h->targeted = true;
@@ -83,7 +82,6 @@ void TouchDispatcher::addStandardHandler(TouchHandler* handler, int priority) {
   auto* h = new Handler;
   h->handler = handler;
   h->ref = dynamic_cast<Ref*>(handler);
-  if (h->ref) h->ref->retain();
   h->priority = priority;
   h->order = ++order_;
   if (depth_ > 0) {
@@ -137,11 +135,11 @@ void TouchDispatcher::finishDispatch() {
     auto& c = s->claimedBy;
     c.erase(std::remove_if(c.begin(), c.end(), [](const Handler* h) { return h->dead; }), c.end());
   }
-  std::vector<Ref*> toRelease;
+  std::vector<RefPtr<Ref>> toRelease;
   for (auto* list : {&targeted_, &standard_, &pending_}) {
     for (auto it = list->begin(); it != list->end();) {
       if ((*it)->dead) {
-        if ((*it)->ref) toRelease.push_back((*it)->ref);
+        if ((*it)->ref) toRelease.push_back(std::move((*it)->ref));
         delete *it;
         it = list->erase(it);
       } else {
@@ -152,7 +150,7 @@ void TouchDispatcher::finishDispatch() {
   for (Handler* h : pending_) insertSorted(h->targeted ? targeted_ : standard_, h);
   pending_.clear();
   // Releasing may destroy a layer whose destructor unregisters again; do it last.
-  for (Ref* r : toRelease) r->release();
+  toRelease.clear();
 }
 
 void TouchDispatcher::setDispatchEvents(bool enabled) {

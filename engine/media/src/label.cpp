@@ -110,13 +110,8 @@ LabelTTF* LabelTTF::create(const std::string& text, const std::string& fontName,
 
 LabelTTF* LabelTTF::create(const std::string& text, const std::string& fontName, float fontSize,
                            Size dimensions, TextHAlignment hAlign, TextVAlignment vAlign) {
-  auto* l = new LabelTTF;
-  if (!l->initWithString(text, fontName, fontSize, dimensions, hAlign, vAlign)) {
-    l->release();
-    return nullptr;
-  }
-  l->autorelease();
-  return l;
+  return createWith<LabelTTF>(&LabelTTF::initWithString, text, fontName, fontSize, dimensions, hAlign,
+                              vAlign);
 }
 
 bool LabelTTF::initWithString(const std::string& text, const std::string& fontName, float fontSize,
@@ -378,13 +373,7 @@ BMFontResult parseBMFont(const std::string& text, const std::string& name) {
 }
 
 LabelBMFont* LabelBMFont::create(const std::string& text, const std::string& fntFile, TextHAlignment align) {
-  auto* l = new LabelBMFont;
-  if (!l->initWithString(text, fntFile, align)) {
-    l->release();
-    return nullptr;
-  }
-  l->autorelease();
-  return l;
+  return createWith<LabelBMFont>(&LabelBMFont::initWithString, text, fntFile, align);
 }
 
 bool LabelBMFont::initWithString(const std::string& text, const std::string& fntFile, TextHAlignment align) {

@@ -18,13 +18,7 @@ Menu* Menu::create(std::initializer_list<MenuItem*> items) {
 }
 
 Menu* Menu::createWithArray(const std::vector<MenuItem*>& items) {
-  auto* m = new Menu;
-  if (!m->initWithArray(items)) {
-    m->release();
-    return nullptr;
-  }
-  m->autorelease();
-  return m;
+  return createWith<Menu>(&Menu::initWithArray, items);
 }
 
 bool Menu::init() { return initWithArray({}); }
@@ -136,13 +130,7 @@ void Menu::onExit() {
 // ---- MenuItem ---------------------------------------------------------------------------
 
 MenuItem* MenuItem::create(MenuCallback callback) {
-  auto* m = new MenuItem;
-  if (!m->initWithCallback(std::move(callback))) {
-    m->release();
-    return nullptr;
-  }
-  m->autorelease();
-  return m;
+  return createWith<MenuItem>(&MenuItem::initWithCallback, std::move(callback));
 }
 
 bool MenuItem::initWithCallback(MenuCallback callback) {
@@ -172,13 +160,8 @@ MenuItemSprite* MenuItemSprite::create(Node* normal, Node* selected, MenuCallbac
 }
 
 MenuItemSprite* MenuItemSprite::create(Node* normal, Node* selected, Node* disabled, MenuCallback callback) {
-  auto* m = new MenuItemSprite;
-  if (!m->initWithNormalSprite(normal, selected, disabled, std::move(callback))) {
-    m->release();
-    return nullptr;
-  }
-  m->autorelease();
-  return m;
+  return createWith<MenuItemSprite>(&MenuItemSprite::initWithNormalSprite, normal, selected, disabled,
+                                    std::move(callback));
 }
 
 bool MenuItemSprite::initWithNormalSprite(Node* normal, Node* selected, Node* disabled,
@@ -267,25 +250,13 @@ MenuItemImage* MenuItemImage::create(const std::string& normal, const std::strin
   }
   Sprite* s = selected.empty() ? nullptr : Sprite::create(selected);
   Sprite* d = disabled.empty() ? nullptr : Sprite::create(disabled);
-  auto* m = new MenuItemImage;
-  if (!m->initWithNormalSprite(n, s, d, std::move(callback))) {
-    m->release();
-    return nullptr;
-  }
-  m->autorelease();
-  return m;
+  return createWith<MenuItemImage>(&MenuItemImage::initWithNormalSprite, n, s, d, std::move(callback));
 }
 
 // ---- MenuItemLabel ----------------------------------------------------------------------
 
 MenuItemLabel* MenuItemLabel::create(Node* label, MenuCallback callback) {
-  auto* m = new MenuItemLabel;
-  if (!m->initWithLabel(label, std::move(callback))) {
-    m->release();
-    return nullptr;
-  }
-  m->autorelease();
-  return m;
+  return createWith<MenuItemLabel>(&MenuItemLabel::initWithLabel, label, std::move(callback));
 }
 
 bool MenuItemLabel::initWithLabel(Node* label, MenuCallback callback) {
@@ -344,13 +315,7 @@ float gDefaultFontSize = 32;
 
 MenuItemFont* MenuItemFont::create(const std::string& text, MenuCallback callback) {
   LabelTTF* label = LabelTTF::create(text, defaultFontName(), gDefaultFontSize);
-  auto* m = new MenuItemFont;
-  if (!m->initWithLabel(label, std::move(callback))) {
-    m->release();
-    return nullptr;
-  }
-  m->autorelease();
-  return m;
+  return createWith<MenuItemFont>(&MenuItemFont::initWithLabel, label, std::move(callback));
 }
 
 void MenuItemFont::setFontName(const std::string& name) { defaultFontName() = name; }
@@ -367,16 +332,13 @@ MenuItemToggle* MenuItemToggle::createWithCallback(MenuCallback callback,
 
 MenuItemToggle* MenuItemToggle::createWithCallback(MenuCallback callback,
                                                    const std::vector<MenuItem*>& items) {
-  auto* m = new MenuItemToggle;
-  if (!m->initWithCallback(std::move(callback))) {
-    m->release();
-    return nullptr;
-  }
-  m->setCascadeOpacityEnabled(true);
-  m->setCascadeColorEnabled(true);
-  for (MenuItem* i : items) m->addSubItem(i);
-  m->autorelease();
-  return m;
+  return createWith<MenuItemToggle>([&callback, &items](MenuItemToggle* m) {
+    if (!m->initWithCallback(std::move(callback))) return false;
+    m->setCascadeOpacityEnabled(true);
+    m->setCascadeColorEnabled(true);
+    for (MenuItem* i : items) m->addSubItem(i);
+    return true;
+  });
 }
 
 void MenuItemToggle::addSubItem(MenuItem* item) {

@@ -41,32 +41,22 @@ Color4F clampColor(Color4F c) {
 }  // namespace
 
 ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
-  auto* p = new ParticleSystem;
-  if (!p->init()) {
-    p->release();
-    return nullptr;
-  }
-  ParticleResult r = p->initWithFile(plistFile);
-  if (!r.ok()) {
-    logf(LogLevel::Warn, "particle", "%s", r.error.c_str());
-    p->release();
-    return nullptr;
-  }
-  p->autorelease();
-  return p;
+  return createWith<ParticleSystem>([&plistFile](ParticleSystem* p) {
+    if (!p->init()) return false;
+    ParticleResult r = p->initWithFile(plistFile);
+    if (!r.ok()) logf(LogLevel::Warn, "particle", "%s", r.error.c_str());
+    return r.ok();
+  });
 }
 
 ParticleSystem* ParticleSystem::createWithTotalParticles(unsigned maxParticles) {
-  auto* p = new ParticleSystem;
-  if (!p->init()) {
-    p->release();
-    return nullptr;
-  }
-  p->config_.maxParticles = std::max(1u, maxParticles);
-  p->allocate(p->config_.maxParticles);
-  p->texture_ = fallbackTexture();
-  p->autorelease();
-  return p;
+  return createWith<ParticleSystem>([maxParticles](ParticleSystem* p) {
+    if (!p->init()) return false;
+    p->config_.maxParticles = std::max(1u, maxParticles);
+    p->allocate(p->config_.maxParticles);
+    p->texture_ = fallbackTexture();
+    return true;
+  });
 }
 
 Result<ParticleSystem::FileSettings> ParticleSystem::parseFile(const Value& root, const std::string& name) {

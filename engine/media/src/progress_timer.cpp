@@ -7,13 +7,7 @@ namespace engine {
 
 ProgressTimer* ProgressTimer::create(Sprite* sprite) {
   if (!sprite) return nullptr;
-  auto* p = new ProgressTimer;
-  if (!p->initWithSprite(sprite)) {
-    p->release();
-    return nullptr;
-  }
-  p->autorelease();
-  return p;
+  return createWith<ProgressTimer>(&ProgressTimer::initWithSprite, sprite);
 }
 
 bool ProgressTimer::initWithSprite(Sprite* sprite) {

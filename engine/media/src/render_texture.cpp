@@ -9,13 +9,7 @@
 namespace engine {
 
 RenderTexture* RenderTexture::create(int width, int height) {
-  auto* r = new RenderTexture;
-  if (!r->initWithSize(width, height)) {
-    r->release();
-    return nullptr;
-  }
-  r->autorelease();
-  return r;
+  return createWith<RenderTexture>(&RenderTexture::initWithSize, width, height);
 }
 
 bool RenderTexture::initWithSize(int width, int height) {

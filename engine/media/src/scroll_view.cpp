@@ -15,13 +15,7 @@ constexpr float kBounceSeconds = 0.15f;
 }  // namespace
 
 ScrollView* ScrollView::create(Size viewSize, Node* container) {
-  auto* v = new ScrollView;
-  if (!v->initWithViewSize(viewSize, container)) {
-    v->release();
-    return nullptr;
-  }
-  v->autorelease();
-  return v;
+  return createWith<ScrollView>(&ScrollView::initWithViewSize, viewSize, container);
 }
 
 bool ScrollView::initWithViewSize(Size viewSize, Node* container) {

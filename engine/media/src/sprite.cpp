@@ -34,24 +34,12 @@ Sprite* Sprite::createWithTexture(Texture* texture) {
 
 Sprite* Sprite::createWithTexture(Texture* texture, const Rect& rect) {
   if (!texture) return nullptr;
-  auto* s = new Sprite;
-  if (!s->initWithTexture(texture, rect)) {
-    s->release();
-    return nullptr;
-  }
-  s->autorelease();
-  return s;
+  return createWith<Sprite>(&Sprite::initWithTexture, texture, rect, false);
 }
 
 Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
   if (!frame) return nullptr;
-  auto* s = new Sprite;
-  if (!s->initWithSpriteFrame(frame)) {
-    s->release();
-    return nullptr;
-  }
-  s->autorelease();
-  return s;
+  return createWith<Sprite>(&Sprite::initWithSpriteFrame, frame);
 }
 
 Sprite* Sprite::createWithSpriteFrameName(const std::string& frameName) {
@@ -217,13 +205,7 @@ SpriteBatchNode* SpriteBatchNode::create(const std::string& file, unsigned capac
 
 SpriteBatchNode* SpriteBatchNode::createWithTexture(Texture* texture, unsigned capacity) {
   if (!texture) return nullptr;
-  auto* b = new SpriteBatchNode;
-  if (!b->initWithTexture(texture, capacity)) {
-    b->release();
-    return nullptr;
-  }
-  b->autorelease();
-  return b;
+  return createWith<SpriteBatchNode>(&SpriteBatchNode::initWithTexture, texture, capacity);
 }
 
 bool SpriteBatchNode::initWithTexture(Texture* texture, unsigned) {

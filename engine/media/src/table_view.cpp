@@ -12,13 +12,7 @@ TableViewCell* TableViewCell::create() { return engine::create<TableViewCell>();
 
 TableView* TableView::create(TableViewDataSource* source, Size viewSize) {
   if (!source) return nullptr;
-  auto* t = new TableView;
-  if (!t->initWithDataSource(source, viewSize)) {
-    t->release();
-    return nullptr;
-  }
-  t->autorelease();
-  return t;
+  return createWith<TableView>(&TableView::initWithDataSource, source, viewSize);
 }
 
 bool TableView::initWithDataSource(TableViewDataSource* source, Size viewSize) {

@@ -12,20 +12,16 @@ namespace engine {
 
 namespace {
 template <class T>
-T* makeTransition(T* t, float duration, Scene* incoming) {
-  if (!t->init() || !t->initWithDuration(duration, incoming)) {
-    t->release();
-    return nullptr;
-  }
-  t->autorelease();
-  return t;
+T* makeTransition(float duration, Scene* incoming) {
+  return createWith<T>(
+      [duration, incoming](T* t) { return t->init() && t->initWithDuration(duration, incoming); });
 }
 }  // namespace
 
 // ---- fade -------------------------------------------------------------------------------
 
 TransitionFade* TransitionFade::create(float duration, Scene* incoming, Color3B color) {
-  auto* t = makeTransition(new TransitionFade, duration, incoming);
+  auto* t = makeTransition<TransitionFade>(duration, incoming);
   if (t) t->color_ = color;
   return t;
 }
@@ -51,7 +47,7 @@ void TransitionFade::drawTransition(DrawContext& ctx) {
 
 TransitionTurnOffTiles* TransitionTurnOffTiles::create(float duration, Scene* incoming, int columns,
                                                        int rows) {
-  auto* t = makeTransition(new TransitionTurnOffTiles, duration, incoming);
+  auto* t = makeTransition<TransitionTurnOffTiles>(duration, incoming);
   if (t) {
     t->columns_ = std::max(1, columns);
     t->rows_ = std::max(1, rows);
@@ -117,7 +113,7 @@ void TransitionTurnOffTiles::drawTransition(DrawContext& ctx) {
 // ---- move in from the right -------------------------------------------------------------
 
 TransitionMoveInR* TransitionMoveInR::create(float duration, Scene* incoming) {
-  return makeTransition(new TransitionMoveInR, duration, incoming);
+  return makeTransition<TransitionMoveInR>(duration, incoming);
 }
 
 float TransitionMoveInR::offsetAt(float progress, float width) {

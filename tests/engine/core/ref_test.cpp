@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/create.h"
 #include "engine/director.h"
 #include "engine/node.h"
 
@@ -135,6 +136,52 @@ TEST(RefTest, CreateReturnsNullAndFreesTheObjectWhenInitFails) {
   EXPECT_EQ(create<Failing>(), nullptr);
   EXPECT_EQ(deaths, 1);
   EXPECT_EQ(AutoreleasePool::instance().size(), 0u);
+}
+
+// An object whose initialiser takes arguments, answering what it was told to.
+struct Initialised : Ref {
+  explicit Initialised(int* deaths = nullptr) : deaths_(deaths) {}
+  ~Initialised() override {
+    if (deaths_) ++*deaths_;
+  }
+  bool initWith(int* deaths, int value, bool ok) {
+    deaths_ = deaths;
+    value_ = value;
+    return ok;
+  }
+  int* deaths_;
+  int value_ = 0;
+};
+
+TEST(RefTest, CreateWithRunsTheInitialiserWithItsArgumentsAndAutoreleases) {
+  int deaths = 0;
+  Initialised* made = createWith<Initialised>(&Initialised::initWith, &deaths, 42, true);
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->value_, 42);
+  EXPECT_EQ(made->referenceCount(), 1);
+  EXPECT_TRUE(AutoreleasePool::instance().contains(made));
+  AutoreleasePool::instance().drain();
+  EXPECT_EQ(deaths, 1);
+}
+
+TEST(RefTest, CreateWithReturnsNullAndFreesTheObjectWhenTheInitialiserFails) {
+  int deaths = 0;
+  EXPECT_EQ(createWith<Initialised>(&Initialised::initWith, &deaths, 7, false), nullptr);
+  EXPECT_EQ(deaths, 1);
+  EXPECT_EQ(AutoreleasePool::instance().size(), 0u);
+
+  // A set-up of several steps, written as a callable: the first failing step frees the object.
+  int steps = 0;
+  auto twoSteps = [&steps, &deaths](Initialised* object, bool secondOk) {
+    ++steps;
+    return object->initWith(&deaths, 1, true) && (++steps, secondOk);
+  };
+  EXPECT_EQ(createWith<Initialised>(twoSteps, false), nullptr);
+  EXPECT_EQ(steps, 2);
+  EXPECT_EQ(deaths, 2);
+  EXPECT_NE(createWith<Initialised>(twoSteps, true), nullptr);
+  AutoreleasePool::instance().drain();
+  EXPECT_EQ(deaths, 3);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/color.h"
+#include "engine/create.h"
 #include "engine/draw_context.h"
 #include "engine/geometry.h"
 #include "engine/ref.h"
@@ -309,17 +310,5 @@ class Node : public Ref {
   bool paused_ = false;
   bool active_ = false;  // running_ && !paused_, as last told to the scheduler and action manager
 };
-
-/// Constructs a T with `args`, runs its init(), and returns it autoreleased (null when init fails).
-template <class T, class... A>
-T* create(A&&... args) {
-  T* object = new T(std::forward<A>(args)...);
-  if (!object->init()) {
-    object->release();
-    return nullptr;
-  }
-  object->autorelease();
-  return object;
-}
 
 }  // namespace engine
