@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "app/SplashLayer.h"
-#include "game/app/AppFixture.h"
 #include "game/support/ChildProcess.h"
+#include "game/support/ScreenFixture.h"
 #include "save/UserDefaultManager.h"
 
 namespace {

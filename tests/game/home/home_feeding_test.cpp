@@ -5,7 +5,7 @@
 
 #include "engine/label.h"
 #include "engine/notification_center.h"
-#include "game/home/HomeFixture.h"
+#include "game/support/ScreenFixture.h"
 #include "master/FoodManager.h"
 #include "rules/TolpiManager.h"
 #include "save/GameData.h"

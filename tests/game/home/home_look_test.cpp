@@ -6,7 +6,7 @@
 
 #include "engine/label.h"
 #include "engine/seams.h"
-#include "game/home/HomeFixture.h"
+#include "game/support/ScreenFixture.h"
 #include "rules/TolpiManager.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "engine/menu.h"
 #include "engine/scene.h"
 #include "engine/sprite.h"
-#include "game/home/HomeFixture.h"
+#include "game/support/ScreenFixture.h"
 #include "home/StatusLayer.h"
 #include "rules/TolpiManager.h"
 #include "settings/ConfigLayer.h"

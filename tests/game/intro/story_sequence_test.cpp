@@ -11,7 +11,7 @@
 #include "engine/audio.h"
 #include "engine/sprite.h"
 #include "engine/transitions.h"
-#include "game/app/AppFixture.h"
+#include "game/support/ScreenFixture.h"
 #include "home/GameLayer.h"
 #include "intro/StoryLayer.h"
 

@@ -8,7 +8,7 @@
 #include "engine/label.h"
 #include "engine/menu.h"
 #include "engine/transitions.h"
-#include "game/app/AppFixture.h"
+#include "game/support/ScreenFixture.h"
 #include "home/GameLayer.h"
 #include "intro/StoryLayer.h"
 

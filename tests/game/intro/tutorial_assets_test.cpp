@@ -9,7 +9,7 @@
 #include "engine/notification_center.h"
 #include "engine/renderer.h"
 #include "engine/sprite.h"
-#include "game/ui/ScreenFixture.h"
+#include "game/support/ScreenFixture.h"
 #include "intro/TutorialModal.h"
 #include "ui/BaseLayer.h"
 

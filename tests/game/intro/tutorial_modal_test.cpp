@@ -12,7 +12,7 @@
 #include "engine/renderer.h"
 #include "engine/settings.h"
 #include "engine/sprite.h"
-#include "game/ui/ScreenFixture.h"
+#include "game/support/ScreenFixture.h"
 #include "intro/TutorialModal.h"
 
 namespace {

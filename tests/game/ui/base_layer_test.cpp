@@ -6,7 +6,7 @@
 
 #include "engine/renderer.h"
 #include "engine/sprite.h"
-#include "game/ui/ScreenFixture.h"
+#include "game/support/ScreenFixture.h"
 #include "ui/BaseLayer.h"
 
 namespace {

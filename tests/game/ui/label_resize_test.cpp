@@ -8,7 +8,7 @@
 
 #include "engine/font.h"
 #include "engine/label.h"
-#include "game/ui/ScreenFixture.h"
+#include "game/support/ScreenFixture.h"
 #include "ui/Fonts.h"
 #include "ui/LabelResize.h"
 

@@ -13,7 +13,7 @@
 #include "engine/font.h"
 #include "engine/layer.h"
 #include "engine/renderer.h"
-#include "game/ui/ScreenFixture.h"
+#include "game/support/ScreenFixture.h"
 #include "ui/DownArrow.h"
 
 namespace {
