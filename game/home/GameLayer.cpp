@@ -7,6 +7,7 @@
 #include "engine/action_ease.h"
 #include "engine/action_instant.h"
 #include "engine/action_interval.h"
+#include "engine/create.h"
 #include "engine/director.h"
 #include "engine/label.h"
 #include "engine/log.h"

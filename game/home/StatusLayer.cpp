@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/create.h"
 #include "engine/director.h"
 #include "engine/log.h"
 #include "host/LobiNativeBridge.h"

@@ -1,6 +1,7 @@
 #include "sequences/DeathLayer.h"
 
 #include "app/SceneRoutes.h"
+#include "engine/create.h"
 #include "engine/director.h"
 #include "engine/label.h"
 #include "engine/log.h"
@@ -73,12 +74,7 @@ engine::Scene* DeathLayer::sceneWithDeathID(int deathId) {
 }
 
 DeathLayer* DeathLayer::create(const int* deathId) {
-  auto* layer = new DeathLayer();
-  if (!layer->init(deathId)) {
-    layer->release();
-    return nullptr;
-  }
-  return engine::autoreleased(layer);
+  return engine::createWith<DeathLayer>([deathId](DeathLayer* layer) { return layer->init(deathId); });
 }
 
 DeathLayer::DeathLayer() {

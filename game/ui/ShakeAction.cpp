@@ -2,6 +2,8 @@
 
 #include <random>
 
+#include "engine/create.h"
+
 namespace {
 
 // The shake's jitter is cosmetic, so it has its own generator instead of drawing from the game's
@@ -15,9 +17,7 @@ double unitRandom() {
 }  // namespace
 
 ShakeAction* ShakeAction::create(float duration, engine::Vec2 strength, bool decays, int shakes) {
-  auto* action = new ShakeAction;
-  action->initWithDuration(duration, strength, decays, shakes);
-  return engine::autoreleased(action);
+  return engine::createWith<ShakeAction>(&ShakeAction::initWithDuration, duration, strength, decays, shakes);
 }
 
 ShakeAction* ShakeAction::create(float duration, engine::Vec2 strength) {

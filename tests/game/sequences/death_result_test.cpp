@@ -8,7 +8,7 @@
 #include "engine/label.h"
 #include "engine/menu.h"
 #include "engine/notification_center.h"
-#include "game/sequences/SequenceFixture.h"
+#include "game/support/ScreenFixture.h"
 #include "intro/StoryLayer.h"
 #include "intro/TutorialModal.h"
 #include "master/DeathList.h"

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "engine/sprite.h"
-#include "game/sequences/SequenceFixture.h"
+#include "game/support/ScreenFixture.h"
 #include "sequences/DeathSuddenlyLayer.h"
 
 namespace {

@@ -5,6 +5,8 @@
 //                 headless audio with stand-in sound files: popups and small screens;
 //   HomeFixture   the home screen over the home pictures and the rules fixtures, with a headless
 //                 software renderer and a real font for the game's font name;
+//   SequenceFixture  a running scene with an owner layer over the generated assets, with a
+//                 headless software renderer: the sequences shown over the home screen;
 //   AppHarness / AppFixture  the game started as the host starts it, over the generated assets.
 // Every fixture sets up a fresh data folder (GameTestEnv) with the recording host; steps are
 // director frames of 1/60 s; each case runs in its own process.
@@ -29,6 +31,7 @@
 #include "engine/texture.h"
 #include "game/support/GameTestEnv.h"
 #include "home/GameLayer.h"
+#include "rules/DeathManager.h"
 #include "save/UserDefaultManager.h"
 
 // ---- ScreenSteps -------------------------------------------------------------------------------
@@ -160,6 +163,51 @@ class HomeFixture : public ::testing::Test, public ScreenSteps {
   GameTestEnv env_;
   std::unique_ptr<engine::Renderer> renderer_;
   engine::RefPtr<engine::Scene> scene_;
+};
+
+// ---- SequenceFixture ---------------------------------------------------------------------------
+
+class SequenceFixture : public ::testing::Test, public ScreenSteps {
+ protected:
+  SequenceFixture() : env_(std::string(TOLPI_ASSETS_DIR)) {}
+
+  void SetUp() override {
+    if (!std::filesystem::exists(std::string(TOLPI_ASSETS_DIR) + "/img_deadend_1-hd.png")) {
+      GTEST_SKIP() << "the game's pictures are not generated in " << TOLPI_ASSETS_DIR;
+    }
+    engine::Director::instance().reset();
+    renderer_ = engine::Renderer::createHeadless(640, 1136);
+    engine::Audio::instance().init(false);
+    scene_ = engine::Scene::create();
+    owner_ = engine::LayerColor::create(engine::Color4B(40, 80, 120, 255));
+    scene_->addChild(owner_);
+    engine::Director::instance().runWithScene(scene_);
+    step();
+  }
+  void TearDown() override {
+    engine::Director::instance().reset();
+    engine::SpriteFrameCache::instance().removeAllSpriteFrames();
+    engine::TextureCache::instance().removeAllTextures();
+    engine::FontRegistry::instance().reset();
+    engine::Audio::instance().shutdown();
+  }
+
+  /// The centre of `node` in world coordinates (where a finger hits it).
+  static engine::Vec2 worldCentre(const engine::Node* node) {
+    const engine::Size s = node->getContentSize();
+    return node->convertToWorldSpace(engine::Vec2(s.width / 2, s.height / 2));
+  }
+
+  /// Renders the running scene and saves it as <build>/test-shots/<name>.
+  void shoot(const std::string& name) {
+    renderer_->renderFrame();
+    EXPECT_TRUE(renderer_->savePNG(shotPath(name))) << name;
+  }
+
+  GameTestEnv env_;
+  std::unique_ptr<engine::Renderer> renderer_;
+  engine::RefPtr<engine::Scene> scene_;
+  engine::LayerColor* owner_ = nullptr;
 };
 
 // ---- AppHarness / AppFixture -------------------------------------------------------------------

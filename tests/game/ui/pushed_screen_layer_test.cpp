@@ -10,7 +10,7 @@
 #include "engine/input.h"
 #include "engine/menu.h"
 #include "engine/renderer.h"
-#include "game/ui/ScreenFixture.h"
+#include "game/support/ScreenFixture.h"
 #include "ui/PushedScreenLayer.h"
 
 namespace {
