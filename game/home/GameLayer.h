@@ -85,7 +85,6 @@ class GameLayer : public BaseLayer,
   /// screen is paused (the first-launch tutorial's delay) run on it.
   engine::Node* getUnpausedClock() const override { return unpausedClock_.get(); }
   engine::Node* getCanvas() override { return this; }
-  engine::Size getCanvasSize() const override { return designSize; }
 
   // ---- foods -----------------------------------------------------------------------------
   /// Draws a food, builds its sprite and places it at random in the band (z 10).

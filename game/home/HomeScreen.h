@@ -6,7 +6,6 @@
 //
 // The home screen outlives everything shown over it (they are its children or pushed above it),
 // so a HomeScreen* given to them stays valid while they show; they do not own it.
-#include "engine/geometry.h"
 #include "engine/node.h"
 #include "engine/sprite.h"
 #include "home/TolpiObject.h"
@@ -30,11 +29,9 @@ class HomeScreen {
   /// A child node the pause model leaves running: one-shot steps that must happen while the
   /// screen is paused (a delay before the next page of a sequence) run on it.
   virtual engine::Node* getUnpausedClock() const = 0;
-  /// The node sequences and popups add themselves to (z 30 for sequences, as the screen's own
-  /// layers sit below), laid out on the canvas of getCanvasSize().
+  /// The node sequences and popups add themselves to: sequences at ui::kSequenceZOrder, above
+  /// the screen's own parts; laid out on ui::kCanvasSize (640 x 960).
   virtual engine::Node* getCanvas() = 0;
-  /// The canvas the home screen and its sequences are laid out on: 640 x 960 design units.
-  virtual engine::Size getCanvasSize() const = 0;
 
   virtual ~HomeScreen() = default;
 };
