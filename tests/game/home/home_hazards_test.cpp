@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/notification_center.h"
-#include "game/home/HomeFixture.h"
+#include "game/support/ScreenFixture.h"
 #include "host/NativeEntryPoints.h"
 #include "master/FoodManager.h"
 #include "rules/DeathManager.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/sprite.h"
-#include "game/sequences/SequenceFixture.h"
+#include "game/support/ScreenFixture.h"
 #include "master/FoodManager.h"
 #include "rules/TolpiManager.h"
 #include "sequences/CutInLayer.h"
