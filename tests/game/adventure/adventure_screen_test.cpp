@@ -8,7 +8,7 @@
 #include "adventure/EventLayer.h"
 #include "adventure/EventSuccessLayer.h"
 #include "engine/label.h"
-#include "game/adventure/AdventureFixture.h"
+#include "game/support/ScreenFixture.h"
 #include "home/GameLayer.h"
 #include "master/EventModel.h"
 #include "sequences/DeathLayer.h"

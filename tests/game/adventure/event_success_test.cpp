@@ -7,7 +7,7 @@
 
 #include "adventure/EventSuccessLayer.h"
 #include "engine/notification_center.h"
-#include "game/adventure/AdventureFixture.h"
+#include "game/support/ScreenFixture.h"
 #include "home/GameLayer.h"
 #include "master/DeathBonusList.h"
 #include "master/EventModel.h"

@@ -6,7 +6,7 @@
 #include "adventure/BuyEventPointModal.h"
 #include "adventure/EventLayer.h"
 #include "adventure/EventModalPopup.h"
-#include "game/adventure/AdventureFixture.h"
+#include "game/support/ScreenFixture.h"
 #include "home/BottomMenuLayer.h"
 #include "home/GameLayer.h"
 #include "intro/TutorialModal.h"

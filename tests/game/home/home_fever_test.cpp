@@ -9,7 +9,7 @@
 #include "engine/notification_center.h"
 #include "engine/seams.h"
 #include "engine/settings.h"
-#include "game/home/HomeFixture.h"
+#include "game/support/ScreenFixture.h"
 #include "intro/TutorialModal.h"
 #include "master/FoodManager.h"
 #include "rules/AchievementManager.h"

@@ -11,7 +11,7 @@
 #include "engine/notification_center.h"
 #include "engine/settings.h"
 #include "engine/sprite_frame.h"
-#include "game/home/HomeFixture.h"
+#include "game/support/ScreenFixture.h"
 #include "host/AppConfig.h"
 #include "intro/TutorialModal.h"
 #include "rules/TolpiManager.h"

@@ -5,6 +5,8 @@
 //                 headless audio with stand-in sound files: popups and small screens;
 //   HomeFixture   the home screen over the home pictures and the rules fixtures, with a headless
 //                 software renderer and a real font for the game's font name;
+//   AdventureFixture  the bottom menu and the adventure screens over the rules fixtures' master
+//                 files in front of the generated assets, with a renderer and saved-game set-ups;
 //   SequenceFixture  a running scene with an owner layer over the generated assets, with a
 //                 headless software renderer: the sequences shown over the home screen;
 //   AppHarness / AppFixture  the game started as the host starts it, over the generated assets.
@@ -15,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -27,11 +30,14 @@
 #include "engine/layer.h"
 #include "engine/renderer.h"
 #include "engine/scene.h"
+#include "engine/settings.h"
 #include "engine/sprite_frame.h"
 #include "engine/texture.h"
 #include "game/support/GameTestEnv.h"
 #include "home/GameLayer.h"
 #include "rules/DeathManager.h"
+#include "rules/TolpiManager.h"
+#include "save/GameData.h"
 #include "save/UserDefaultManager.h"
 
 // ---- ScreenSteps -------------------------------------------------------------------------------
@@ -57,6 +63,12 @@ struct ScreenSteps {
     const std::string dir = std::string(TOLPI_BINARY_DIR) + "/test-shots/";
     std::filesystem::create_directories(dir);
     return dir + name;
+  }
+
+  /// The centre of `node` in world coordinates (where a finger hits it).
+  static engine::Vec2 worldCentre(const engine::Node* node) {
+    const engine::Size s = node->getContentSize();
+    return node->convertToWorldSpace(engine::Vec2(s.width / 2, s.height / 2));
   }
 
   static engine::Scene* running() { return engine::Director::instance().getRunningScene(); }
@@ -165,6 +177,101 @@ class HomeFixture : public ::testing::Test, public ScreenSteps {
   engine::RefPtr<engine::Scene> scene_;
 };
 
+// ---- AdventureFixture --------------------------------------------------------------------------
+
+class AdventureFixture : public ::testing::Test, public ScreenSteps {
+ protected:
+  AdventureFixture() : env_(std::vector<std::string>{GameTestEnv::fixtureAssets(), TOLPI_ASSETS_DIR}) {}
+
+  void SetUp() override {
+    if (!std::filesystem::exists(std::string(TOLPI_ASSETS_DIR) + "/home_tab_event-hd.png")) {
+      GTEST_SKIP() << "the game's pictures are not generated in " << TOLPI_ASSETS_DIR;
+    }
+    engine::Director::instance().reset();
+    renderer_ = engine::Renderer::createHeadless(640, 1136);
+    engine::FontRegistry::instance().setAlias(
+        "PixelMplus10-Regular.ttf", "/usr/share/fonts/truetype/dotgothic16/DotGothic16-Regular.ttf");
+    engine::Audio::instance().init(false);
+    UserDefaultManager::finishFirstLaunch();
+    // Draws that spawn no food and add no bubble unless a case scripts otherwise.
+    env_.random().setFallback(7);
+  }
+  void TearDown() override {
+    engine::Director::instance().reset();
+    engine::SpriteFrameCache::instance().removeAllSpriteFrames();
+    engine::TextureCache::instance().removeAllTextures();
+    engine::FontRegistry::instance().reset();
+    engine::Audio::instance().shutdown();
+  }
+
+  /// Runs `scene` (first scene, or a replacement without transition) and steps one frame.
+  void run(engine::Scene* scene) {
+    ASSERT_NE(scene, nullptr);
+    scene_ = scene;
+    auto& director = engine::Director::instance();
+    if (director.getRunningScene()) {
+      director.replaceScene(scene);
+    } else {
+      director.runWithScene(scene);
+    }
+    step();
+  }
+  /// The first child of the running scene of type T, or null.
+  template <class T>
+  static T* running() {
+    return childOfType<T>(ScreenSteps::running());
+  }
+  /// The first node of type T anywhere under `node` (depth first), or null.
+  template <class T>
+  static T* find(engine::Node* node) {
+    if (!node) return nullptr;
+    for (const auto& child : node->getChildren()) {
+      if (auto* hit = dynamic_cast<T*>(child.get())) return hit;
+      if (auto* hit = find<T>(child.get())) return hit;
+    }
+    return nullptr;
+  }
+  /// Taps the middle of `node`, then steps a frame.
+  static void tapOn(const engine::Node* node) {
+    ASSERT_NE(node, nullptr);
+    tap(worldCentre(node));
+    step();
+  }
+
+  /// Rank 2 reached once (the flag of any generation), at `level` with `points` adventure points.
+  static void savedGame(bool rank2Reached, int level, int points) {
+    GameData::sharedInstance()->setTolpiDataWithID(2, rank2Reached);
+    TolpiManager* status = TolpiManager::getInstance();
+    status->setLevel(level);
+    status->saveLevel();
+    status->setEventPoint(points);
+    status->saveEventPoint();
+  }
+  /// The point clock started `ago` seconds before the test clock's now.
+  void clockStarted(int64_t ago) {
+    engine::Settings::instance().setInt("last_date", env_.clock().now() - ago);
+    engine::Settings::instance().flush();
+  }
+
+  /// The text of a saved-game file.
+  std::string savedFile(const std::string& name) const {
+    std::ifstream in(env_.path(name));
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+
+  /// Renders the running scene and saves it as <build>/test-shots/<name>.
+  void shoot(const std::string& name) {
+    renderer_->renderFrame();
+    EXPECT_TRUE(renderer_->savePNG(shotPath(name))) << name;
+  }
+
+  GameTestEnv env_;
+  std::unique_ptr<engine::Renderer> renderer_;
+  engine::RefPtr<engine::Scene> scene_;
+};
+
 // ---- SequenceFixture ---------------------------------------------------------------------------
 
 class SequenceFixture : public ::testing::Test, public ScreenSteps {
@@ -190,12 +297,6 @@ class SequenceFixture : public ::testing::Test, public ScreenSteps {
     engine::TextureCache::instance().removeAllTextures();
     engine::FontRegistry::instance().reset();
     engine::Audio::instance().shutdown();
-  }
-
-  /// The centre of `node` in world coordinates (where a finger hits it).
-  static engine::Vec2 worldCentre(const engine::Node* node) {
-    const engine::Size s = node->getContentSize();
-    return node->convertToWorldSpace(engine::Vec2(s.width / 2, s.height / 2));
   }
 
   /// Renders the running scene and saves it as <build>/test-shots/<name>.
