@@ -38,6 +38,9 @@ const std::vector<Rule> kRules = {
      R"(\b_?(SDL|TTF|Mix|IMG)_[A-Za-z]\w*|^\s*#\s*include\s*[<"](SDL2/)?SDL)"},
     {"only the home screen includes home/GameLayer.h", R"(^game/.*\.(h|cpp)$)", R"(^game/home/)",
      R"(^\s*#\s*include\s*[<"](\.\./)*(home/)?GameLayer\.h[>"])"},
+    {"no hand-written release() outside the engine's reference counting",
+     R"(^(engine|game|desktop)/.*\.(h|cpp)$)",
+     R"(^engine/core/(include/engine/(ref|create)\.h|src/ref\.cpp)$)", R"((->|\.)\s*release\s*\(\s*\))"},
 };
 
 /// `text` with its // and /* */ comments blanked (line breaks kept, so line numbers stay).
@@ -155,6 +158,7 @@ TEST_F(HouseRulesFixture, EachRuleFiresOnTheFileThatBreaksItAndOnNoOther) {
   write("game/share/Share.cpp", "#include \"host/Host.h\"\n#include \"desktop/desktop_host.h\"\n");
   write("engine/media/include/engine/picture.h", "#pragma once\nstruct SDL_Texture;\n");
   write("game/shop/ShopLayer.cpp", "#include \"ui/Kit.h\"\n#include \"home/GameLayer.h\"\n");
+  write("game/shop/ShopRow.cpp", "auto* row = new ShopRow;\nif (!row->init()) row->release();\n");
   // ...and files the rules must leave alone: the backend, the home screen, and rules only named
   // in comments or texts.
   write("engine/media/src/picture.cpp", "#include <SDL.h>\nSDL_Texture* t = nullptr;\n");
@@ -163,6 +167,9 @@ TEST_F(HouseRulesFixture, EachRuleFiresOnTheFileThatBreaksItAndOnNoOther) {
   write("game/home/GameLayerFever.cpp", "#include \"home/GameLayer.h\"\n");
   write("game/app/Entry.cpp", "// #include \"desktop/runner.h\"\nconst char* k = \"home/GameLayer.h\";\n");
   write("desktop/src/runner.cpp", "#include <SDL.h>\n#include \"home/GameLayer.h\"\n");
+  write("engine/core/src/ref.cpp", "void Ref::release() {}\nvoid drain(Ref* r) { r->release(); }\n");
+  write("game/ui/Popup.cpp",
+        "// a->release() is left to RefPtr\nreturn autoreleased(p);\np->autorelease();\n");
 
   const Scan s = scan(root_);
   const std::map<std::string, std::vector<Finding>> expected = {
@@ -171,6 +178,7 @@ TEST_F(HouseRulesFixture, EachRuleFiresOnTheFileThatBreaksItAndOnNoOther) {
       {kRules[2].name, {{"game/share/Share.cpp", 2}}},
       {kRules[3].name, {{"engine/media/include/engine/picture.h", 2}}},
       {kRules[4].name, {{"game/shop/ShopLayer.cpp", 2}}},
+      {kRules[5].name, {{"game/shop/ShopRow.cpp", 2}}},
   };
   ASSERT_EQ(s.byRule.size(), kRules.size());
   for (const auto& [rule, findings] : s.byRule) {
