@@ -6,7 +6,7 @@
 
 #include "engine/label.h"
 #include "engine/sprite.h"
-#include "game/sequences/SequenceFixture.h"
+#include "game/support/ScreenFixture.h"
 #include "rules/TolpiManager.h"
 #include "sequences/LevelUpLayer.h"
 
