@@ -18,7 +18,7 @@
 #include "engine/renderer.h"
 #include "engine/settings.h"
 #include "engine/tree_dump.h"
-#include "game/ui/ScreenFixture.h"
+#include "game/support/ScreenFixture.h"
 #include "host/AppConfig.h"
 #include "save/UserDefaultManager.h"
 #include "settings/ConfigLayer.h"
