@@ -7,7 +7,7 @@
 
 #include "engine/director.h"
 #include "engine/table_view.h"
-#include "game/adventure/AdventureFixture.h"
+#include "game/support/ScreenFixture.h"
 #include "rules/TolpiManager.h"
 #include "shop/FoodNumCell.h"
 #include "shop/FoodNumLayer.h"
