@@ -12,7 +12,7 @@
 #include "collection/StatusViewLayer.h"
 #include "engine/director.h"
 #include "engine/notification_center.h"
-#include "game/ui/ScreenFixture.h"
+#include "game/support/ScreenFixture.h"
 #include "master/DeathList.h"
 #include "save/GameData.h"
 #include "save/UserDefaultManager.h"
