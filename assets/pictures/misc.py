@@ -162,7 +162,7 @@ def build(ctx):
     ctx.save("story_img_mask-hd.png", story_mask())
     ctx.save("story_text-hd.png", story_text())
     sp = panel(560, 600, (30, 90, 160), (255, 255, 255), radius=30, width=6)
-    sp.paste_center(turtle(1, 120, 78), 90, 80)
+    sp.paste_center(turtle(1, 120, 78), 480, 545)  # a corner the text and buttons leave free
     ctx.save("screenshot_bg_popup-hd.png", sp)
     gb = Pic(500, 480)
     gb.rrect((0, 0, 500, 480), 30, rgba((250, 250, 250), 245), rgba((60, 160, 90)), 6)

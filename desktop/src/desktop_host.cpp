@@ -107,12 +107,6 @@ void DesktopHost::runRequest(Request& r) {
       alertClosed(r.a, index);
       break;
     }
-    case Op::SignInBox: {
-      const int pressed = config_.messageBox(r.title, r.text, r.buttons);
-      answered("signin", pressed == 0 ? 0 : 1, r.asked);
-      signedInAnswer(pressed == 0 ? 0 : 1, r.b);
-      break;
-    }
     case Op::InfoBox:
       config_.messageBox(r.title, r.text, r.buttons);
       break;

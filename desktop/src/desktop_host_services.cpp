@@ -2,6 +2,8 @@
 // appended as JSON lines; both files live in the data folder.
 #include <nlohmann/json.hpp>
 
+#include <ctime>
+
 #include "desktop/desktop_host.h"
 #include "engine/append_log.h"
 #include "engine/atomic_file.h"
@@ -15,8 +17,6 @@ namespace {
 
 using Json = nlohmann::json;
 
-constexpr const char* kServiceTitle = "Google Play Game Service";
-
 std::string dumpJson(const Json& value, int indent) {
   // Replace rather than throw on text that is not UTF-8: a stray byte must not lose the record.
   return value.dump(indent, ' ', false, Json::error_handler_t::replace);
@@ -27,12 +27,24 @@ std::string scoreText(int score) {
   return std::to_string(score / 10) + "." + std::to_string(score % 10) + "kg";
 }
 
+// A local date and time of the game clock, "2026/01/01 09:00".
+std::string dateText(int64_t when) {
+  const std::time_t t = static_cast<std::time_t>(when);
+  std::tm local{};
+  ::localtime_r(&t, &local);
+  char out[32];
+  std::strftime(out, sizeof out, "%Y/%m/%d %H:%M", &local);
+  return out;
+}
+
 }  // namespace
 
 void DesktopHost::loadGameServices() {
   signedIn_ = false;
   achievements_.clear();
+  unlockedAt_.clear();
   bestScores_.clear();
+  bestGenerations_.clear();
   const std::string path = dataDir_ + kGameServicesFile;
   auto& files = engine::FileUtils::instance();
   if (files.checkSavedFile(path) != engine::SavedFileState::Regular) return;
@@ -53,21 +65,41 @@ void DesktopHost::loadGameServices() {
         if (score.is_number_integer()) bestScores_[id] = score.get<int>();
       }
     }
+    // Added later: files without them still load, the dates and generations unknown.
+    if (root.contains("unlocked_at") && root["unlocked_at"].is_object()) {
+      for (const auto& [id, when] : root["unlocked_at"].items()) {
+        if (when.is_number_integer() && achievements_.count(id)) unlockedAt_[id] = when.get<int64_t>();
+      }
+    }
+    if (root.contains("leaderboard_generations") && root["leaderboard_generations"].is_object()) {
+      for (const auto& [id, generation] : root["leaderboard_generations"].items()) {
+        if (generation.is_number_integer() && bestScores_.count(id)) bestGenerations_[id] = generation.get<int>();
+      }
+    }
   } catch (const std::exception& e) {
     engine::logf(engine::LogLevel::Warn, "host", "%s: %s: starting signed out with nothing stored",
                  path.c_str(), e.what());
     files.setAside(path);
     signedIn_ = false;
     achievements_.clear();
+    unlockedAt_.clear();
     bestScores_.clear();
+    bestGenerations_.clear();
   }
 }
 
 bool DesktopHost::saveGameServices() {
   Json boards = Json::object();
   for (const auto& [id, score] : bestScores_) boards[id] = score;
-  const Json root{
-      {"signed_in", signedIn_}, {"achievements", achievements_}, {"leaderboards", std::move(boards)}};
+  Json generations = Json::object();
+  for (const auto& [id, generation] : bestGenerations_) generations[id] = generation;
+  Json dates = Json::object();
+  for (const auto& [id, when] : unlockedAt_) dates[id] = when;
+  const Json root{{"signed_in", signedIn_},
+                  {"achievements", achievements_},
+                  {"unlocked_at", std::move(dates)},
+                  {"leaderboards", std::move(boards)},
+                  {"leaderboard_generations", std::move(generations)}};
   std::string error;
   if (!engine::writeFileAtomically(dataDir_ + kGameServicesFile, dumpJson(root, 2) + "\n", &error)) {
     engine::logf(engine::LogLevel::Error, "host", "game services not saved: %s", error.c_str());
@@ -91,19 +123,13 @@ void DesktopHost::googlePlayGameServicesTrySigningInSilently(int target, const s
   if (signedIn_) post(Op::SignIn, 0, target);
 }
 
+// The desktop's profile is the local one: signing in needs no account, so it is answered at once.
 void DesktopHost::googlePlayGameServicesSignIn(int target, const std::string&) {
   if (auto answer = scripted("signin")) {
     post(Op::SignIn, *answer, target);
     return;
   }
-  if (signedIn_ || !interactive()) {
-    post(Op::SignIn, 0, target);
-    return;
-  }
-  Request& r = box(Op::SignInBox, 0, target);
-  r.title = kServiceTitle;
-  r.text = "実績とランキングをこのパソコンに記録します。サインインしますか？";
-  r.buttons = {"サインイン", "キャンセル"};
+  post(Op::SignIn, 0, target);
 }
 
 void DesktopHost::googlePlayGameServicesSignOut() {
@@ -124,6 +150,7 @@ void DesktopHost::googlePlayGameServicesUpdateLeaderboard(const std::string& id,
   auto it = bestScores_.find(id);
   if (it != bestScores_.end() && it->second >= score) return;
   bestScores_[id] = score;
+  if (config_.generation) bestGenerations_[id] = config_.generation();
   engine::logf(engine::LogLevel::Info, "host", "leaderboard %s: new best %d", id.c_str(), score);
   saveGameServices();
 }
@@ -131,15 +158,36 @@ void DesktopHost::googlePlayGameServicesUpdateLeaderboard(const std::string& id,
 void DesktopHost::googlePlayGameServicesShowLeaderboards() {
   std::string text;
   for (const auto& [id, score] : bestScores_) {
-    if (!text.empty()) text += "\n";
-    text += id + "\n最高記録: " + scoreText(score);
+    if (!text.empty()) text += "\n\n";
+    text += "最高体重: " + scoreText(score);
+    if (auto g = bestGenerations_.find(id); g != bestGenerations_.end())
+      text += "（" + std::to_string(g->second) + "代目）";
+    text += "\n" + id;
   }
   showInfo("ランキング", text.empty() ? "まだ記録がありません。" : text);
 }
 
 void DesktopHost::onShowAchievementsRequested() {
   std::string text = "解除した実績: " + std::to_string(achievements_.size());
-  for (const std::string& id : achievements_) text += "\n" + id;
+  std::set<std::string> listed;
+  auto line = [&](const std::string& id, const std::string& name) {
+    listed.insert(id);
+    text += "\n" + name + ": ";
+    if (!achievements_.count(id)) {
+      text += "未解除";
+      return;
+    }
+    text += "解除";
+    if (auto when = unlockedAt_.find(id); when != unlockedAt_.end()) text += "（" + dateText(when->second) + "）";
+  };
+  const std::vector<AchievementEntry> all =
+      config_.achievements ? config_.achievements() : std::vector<AchievementEntry>{};
+  for (const AchievementEntry& a : all) {
+    if (!a.id.empty()) line(a.id, a.name.empty() ? a.id : a.name);
+  }
+  for (const std::string& id : achievements_) {
+    if (!listed.count(id)) line(id, id);
+  }
   showInfo("実績", text);
 }
 
@@ -149,6 +197,7 @@ void DesktopHost::unlockAchievement(const std::string& id) {
     return;
   }
   if (!achievements_.insert(id).second) return;
+  unlockedAt_[id] = engine::Clock::get().now();
   engine::logf(engine::LogLevel::Info, "host", "achievement unlocked: %s", id.c_str());
   saveGameServices();
 }

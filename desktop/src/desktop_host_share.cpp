@@ -12,6 +12,7 @@
 
 #include "desktop/desktop_host.h"
 #include "desktop_host_internal.h"
+#include "engine/atomic_file.h"
 #include "engine/log.h"
 #include "engine/seams.h"
 
@@ -77,12 +78,13 @@ std::string userDirsPictures(const std::string& file, const std::string& home) {
 
 // A fresh file only: O_EXCL, so two shares in one second never overwrite each other.
 // Returns 0, EEXIST when the name is taken, or the error of the step that failed (file removed).
+// Writes go through the engine's file-system calls, so a test can make the disk full.
 int writeNewFile(const std::string& path, const std::string& content) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) return errno;
   std::size_t done = 0;
   while (done < content.size()) {
-    const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
+    const ssize_t n = engine::fileSystemCalls().write(fd, content.data() + done, content.size() - done);
     if (n < 0) {
       if (errno == EINTR) continue;
       const int err = errno;
@@ -92,7 +94,7 @@ int writeNewFile(const std::string& path, const std::string& content) {
     }
     done += static_cast<std::size_t>(n);
   }
-  if (::close(fd) != 0) {
+  if (engine::fileSystemCalls().fsync(fd) != 0 || ::close(fd) != 0) {
     const int err = errno;
     ::unlink(path.c_str());
     return err;
@@ -143,21 +145,17 @@ std::string defaultPicturesDir() {
   return resolvePicturesDir(PicturesEnv{envOr("XDG_PICTURES_DIR"), envOr("XDG_CONFIG_HOME"), homeFolder()});
 }
 
-std::string DesktopHost::storePicture(const std::string& source, const std::string* text) {
+std::string DesktopHost::storePicture(const std::string& source, const std::string* text, std::string& error) {
+  auto fail = [&](const std::string& why) {
+    engine::logf(engine::LogLevel::Warn, "host", "%s", why.c_str());
+    error = why;
+    return std::string();
+  };
   auto image = readRegularFile(source);
-  if (!image) {
-    engine::logf(engine::LogLevel::Warn, "host", "picture %s cannot be read", source.c_str());
-    return "";
-  }
-  if (image->compare(0, sizeof kPngSignature - 1, kPngSignature) != 0) {
-    engine::logf(engine::LogLevel::Warn, "host", "picture %s is not a PNG file", source.c_str());
-    return "";
-  }
-  if (!detail::makeFolders(shareDir_, 0755)) {
-    engine::logf(engine::LogLevel::Warn, "host", "cannot create %s: %s", shareDir_.c_str(),
-                 std::strerror(errno));
-    return "";
-  }
+  if (!image) return fail("picture " + source + " cannot be read");
+  if (image->compare(0, sizeof kPngSignature - 1, kPngSignature) != 0)
+    return fail("picture " + source + " is not a PNG file");
+  if (!detail::makeFolders(shareDir_, 0755)) return fail("cannot create " + shareDir_ + ": " + std::strerror(errno));
   const std::time_t now = static_cast<std::time_t>(engine::Clock::get().now());
   std::tm local{};
   ::localtime_r(&now, &local);
@@ -170,26 +168,19 @@ std::string DesktopHost::storePicture(const std::string& source, const std::stri
     const std::string picture = stem + ".png";
     int err = writeNewFile(picture, *image);
     if (err == EEXIST) continue;
-    if (err != 0) {
-      engine::logf(engine::LogLevel::Warn, "host", "cannot write %s: %s", picture.c_str(),
-                   std::strerror(err));
-      return "";
-    }
+    if (err != 0) return fail("cannot write " + picture + ": " + std::strerror(err));
     if (text) {
       err = writeNewFile(stem + ".txt", *text);
       if (err != 0) {
         ::unlink(picture.c_str());
         if (err == EEXIST) continue;
-        engine::logf(engine::LogLevel::Warn, "host", "cannot write %s.txt: %s", stem.c_str(),
-                     std::strerror(err));
-        return "";
+        return fail("cannot write " + stem + ".txt: " + std::strerror(err));
       }
     }
     engine::logf(engine::LogLevel::Info, "host", "picture saved as %s", picture.c_str());
     return picture;
   }
-  engine::logf(engine::LogLevel::Warn, "host", "no free picture name for %s", base.c_str());
-  return "";
+  return fail("no free picture name for " + base);
 }
 
 void DesktopHost::shareToSNS(const std::string& text, const std::string& imagePath) {
@@ -198,9 +189,19 @@ void DesktopHost::shareToSNS(const std::string& text, const std::string& imagePa
     post(Op::Share, *answer);
     return;
   }
-  const bool saved = !storePicture(imagePath, &text).empty();
-  answered("share", saved ? -1 : 0, moment());
-  post(Op::Share, saved ? -1 : 0);
+  std::string error;
+  const std::string picture = storePicture(imagePath, &text, error);
+  if (picture.empty()) {
+    showInfo("シェアできませんでした", "画像を保存できませんでした。\n" + error);
+    answered("share", 0, moment());
+    post(Op::Share, 0);
+    return;
+  }
+  // The desktop has no share sheet: the pair waits in the pictures folder for the player to post.
+  showInfo("シェア", "画像と文章を保存しました。\n" + picture + "\n" + picture.substr(0, picture.size() - 4) +
+                         ".txt");
+  answered("share", -1, moment());
+  post(Op::Share, -1);
 }
 
 bool DesktopHost::onHasFileExists(const std::string& path) {
@@ -215,7 +216,10 @@ void DesktopHost::saveToImage(const std::string& path) {
     post(Op::Save, *answer);
     return;
   }
-  const bool saved = !storePicture(path, nullptr).empty();
+  std::string error;
+  const bool saved = !storePicture(path, nullptr, error).empty();
+  // The game says whether it worked; only the reason of a failure comes from here.
+  if (!saved) showInfo("保存できませんでした", error);
   answered("save", saved ? 1 : 0, moment());
   post(Op::Save, saved ? 1 : 0);
 }

@@ -39,9 +39,20 @@
 #include "engine/tree_dump.h"
 #include "frame_signature.h"
 #include "host/Host.h"
+#include "rules/PlayGameServicesMaster.h"
+#include "rules/TolpiManager.h"
 
 namespace desktop {
 namespace {
+
+// What the achievements view calls the game's achievements, by index.
+constexpr const char* kAchievementNames[] = {
+    "50回の死",                 // the generation passes 50
+    "下げた確率でも食べて死んだ",  // a food death whose lowered chance was in force
+    "20万kgを超えて死んだ",       // a death heavier than 200000 kg
+    "フィーバー100回",            // more than 100 fevers
+    "タップ3000回",               // more than 3000 taps
+};
 
 using engine::LogLevel;
 
@@ -370,6 +381,14 @@ void Runner::installHost() {
       record("brightness " + std::to_string(value));
     };
   }
+  config.achievements = [] {
+    std::vector<AchievementEntry> all;
+    for (std::size_t i = 0; i < std::size(kAchievementNames); ++i) {
+      all.push_back({PlayGameServicesMaster::getUnlockid(static_cast<int>(i)), kAchievementNames[i]});
+    }
+    return all;
+  };
+  config.generation = [] { return TolpiManager::getInstance()->getGeneration(); };
   host_ = std::make_unique<DesktopHost>(std::move(config));
   Host::install(host_.get());
 }

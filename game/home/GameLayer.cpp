@@ -47,6 +47,7 @@ GameLayer::GameLayer() {
                      [this](const engine::Notification&) { tutorialRankupClosed(); });
   centre.addObserver(this, "NotifAlertCallback", [this](const engine::Notification& n) { alertCallback(n); });
   centre.addObserver(this, "NotifShareCallback", [this](const engine::Notification& n) { shareCallback(n); });
+  centre.addObserver(this, "NotifSSModalClosed", [this](const engine::Notification&) { didCloseSSModal(); });
 }
 
 GameLayer::~GameLayer() { engine::NotificationCenter::instance().removeAllObservers(this); }
@@ -561,11 +562,3 @@ void GameLayer::didWeightUp() {
   if (tolpi) tolpi->scaleUp();
 }
 
-void GameLayer::takeScreenShot() {
-  engine::logf(engine::LogLevel::Info, "home", "camera button: the screenshot flow is not built yet");
-}
-
-void GameLayer::showGoogleGameModal() {
-  engine::logf(engine::LogLevel::Info, "home",
-               "leaderboard button: the game-services popup is not built yet");
-}

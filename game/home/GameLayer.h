@@ -10,6 +10,7 @@
 //   GameLayerGrowth.cpp    growth shown on the screen, evolution, the life choice, welcome back
 //   GameLayerFever.cpp     the fever turtle and fever mode
 //   GameLayerHazards.cpp   hazards, the food-death hand-off and the death routine
+//   GameLayerShare.cpp     the screenshot popup and the game-services popup
 //
 // Layout: every position is on the 640 x 960 canvas (the stage background is centred at
 // (320, 530)); foods and the creature choose their places in the band y 340..800.
@@ -30,6 +31,7 @@
 #include "home/TolpiObject.h"
 #include "home/TolpiObjectDelegate.h"
 #include "home/Turtle.h"
+#include "host/GoogleGameModalDelegate.h"
 #include "master/EventModel.h"
 #include "master/FoodManager.h"
 #include "master/FoodModel.h"
@@ -50,7 +52,8 @@ class GameLayer : public BaseLayer,
                   public CutInLayerDelegate,
                   public TolpiObjectDelegate,
                   public StatusLayerDelegate,
-                  public DeathSuddenlyDelegate {
+                  public DeathSuddenlyDelegate,
+                  public GoogleGameModalDelegate {
  public:
   /// Tag of the turtle's batch node.
   static constexpr int kTurtleTag = 200;
@@ -159,8 +162,6 @@ class GameLayer : public BaseLayer,
   void showMenu() override;
   void hideMenu() override;
   void didWeightUp() override;
-  void takeScreenShot() override;
-  void showGoogleGameModal() override;
 
   // ---- engine hooks ----------------------------------------------------------------------
   /// The frame update: creature wander, food drift and touch test, eating, eaten foods dropped.
@@ -367,6 +368,12 @@ class GameLayer : public BaseLayer,
   void deathByDarknessDeath();
   /// The status bar's answer for a rank that ends in old age: deathWithDeathID(301).
   void deathByLifeSpan() override;
+  /// The camera button: the first press of a window starts its 30 s (paused with the screen);
+  /// the 10th press within it kills of the flash while that cause is undiscovered; every other
+  /// press captures the screen and opens the screenshot popup.
+  void takeScreenShot() override;
+  /// The end of a camera window: the count starts again.
+  void resetScreenshotCount(float dt);
 
   // ---- the food-death hand-off -----------------------------------------------------------
   /// The cut-in when the food draws it (outside fever), else the food's weight is paid.
@@ -406,6 +413,19 @@ class GameLayer : public BaseLayer,
   bool isTapDeathDone = false;
   bool isHazardDeathStarted = false;
   int deathId = 0;
+
+  // ==== GameLayerShare.cpp ===================================================================
+
+  /// A white layer over the stage, gone in 0.5 s (the camera's flash).
+  void flashScreenWithBlock();
+  /// Pauses, captures the screen (before the flash), flashes and opens the screenshot popup.
+  void openScreenShotShareModal();
+  /// "NotifSSModalClosed": resumes and refreshes the bottom menu's badge.
+  void didCloseSSModal();
+  /// The ranking button: pauses and opens the game-services popup.
+  void showGoogleGameModal() override;
+  /// The game-services popup closed: resumes.
+  void didClosedGoogleGameModalPopup() override;
 
   /// The touch steps of a sequence on this screen, run on every touch that begins (before the
   /// turtle and the creature): the safe box's tap pays the food, taps go to the cut-in, and a tap

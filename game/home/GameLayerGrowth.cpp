@@ -25,6 +25,8 @@
 #include "rules/TolpiManager.h"
 #include "save/UserDefaultManager.h"
 #include "sequences/LevelUpLayer.h"
+#include "share/ImageForShare.h"
+#include "share/ScreenShotNativeBridge.h"
 #include "share/ShareTextFormat.h"
 #include "share/ShareTextManager.h"
 #include "sound/PlaySoundAction.h"
@@ -255,10 +257,14 @@ void GameLayer::openShareView() {
   const int level = TolpiManager::getInstance()->getLevel();
   const std::string text = ShareTextFormat::fill(ShareTextManager::sharedInstance()->getLevelUpShareText(),
                                                  {TolpiList::getInstance()->getRankNameFromLevel(level)});
-  // The rank's stand-alone picture, as it ships.
+  // The rank's stand-alone picture on white, as the share sheet takes it.
   const std::string picture =
-      engine::FileUtils::instance().fullPathForName("tolpi_" + std::to_string(level) + "_1-hd.png");
-  Host::get().shareToSNS(text, picture);
+      ImageForShare::getImageFromLocalImageName("tolpi_" + std::to_string(level) + "_1-hd.png");
+  if (!ScreenShotNativeBridge::hasFileExists(picture)) {
+    engine::logMessage(engine::LogLevel::Warn, "home", "no picture for the evolution share: not started");
+    return;  // the offer's answer has resumed the screen already
+  }
+  ScreenShotNativeBridge::shareToSNS(text, picture);
 }
 
 void GameLayer::alertCallback(const engine::Notification& info) {

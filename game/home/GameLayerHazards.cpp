@@ -20,12 +20,14 @@
 #include "sequences/DeathLayer.h"
 #include "sequences/DeathSuddenlyLayer.h"
 #include "sequences/LevelUpLayer.h"
+#include "sound/SoundManager.h"
 #include "ui/ShakeAction.h"
 
 namespace {
 
 // Death ids of the hazards (the death catalogue's).
 constexpr int kTappingDeath = 201;
+constexpr int kFlashDeath = 202;
 constexpr int kShakingDeath = 203;
 constexpr int kDarknessDeath = 204;
 constexpr int kOldAgeDeath = 301;
@@ -33,6 +35,9 @@ constexpr int kOldAgeDeath = 301;
 // Over-tapping: more than 70 taps on the creature within 10 s of a window's first tap.
 constexpr int kTapsSurvived = 70;
 constexpr float kTapWindowSeconds = 10.0f;
+// The camera: the 10th screenshot within 30 s of a window's first one kills of the flash.
+constexpr int kFlashDeathScreenshot = 10;
+constexpr float kScreenshotWindowSeconds = 30.0f;
 // Shaking: a sample beyond 1.85 g (the single-precision figure, widened) on any axis, before
 // each of 30 one-second ticks in a row.
 constexpr double kStrongShake = static_cast<double>(1.85f);
@@ -116,6 +121,22 @@ void GameLayer::countTolpiTap() {
 }
 
 void GameLayer::resetTouchCount(float) { tapCount = 0; }
+
+void GameLayer::takeScreenShot() {
+  // The window's timer is on this layer, so a popup (which pauses it) stretches the window.
+  if (screenshotCount == 0) scheduleOnce(&GameLayer::resetScreenshotCount, kScreenshotWindowSeconds);
+  ++screenshotCount;
+  if (screenshotCount == kFlashDeathScreenshot && !DeathManager::didDeathByFlash()) {
+    if (statusLayer) statusLayer->modifyMenu(false);
+    SoundManager::playSECamera();
+    flashScreenWithBlock();
+    deathWithDeathID(kFlashDeath);
+    return;
+  }
+  openScreenShotShareModal();
+}
+
+void GameLayer::resetScreenshotCount(float) { screenshotCount = 0; }
 
 void GameLayer::deathByDarknessAnimation() {
   pauseGameActions();

@@ -13,6 +13,8 @@
 #include "rules/DeathManager.h"
 #include "save/UserDefaultManager.h"
 #include "sequences/DeathBonusPopup.h"
+#include "share/ScreenShot.h"
+#include "share/ScreenShotNativeBridge.h"
 #include "share/ShareTextFormat.h"
 #include "share/ShareTextManager.h"
 #include "sound/SoundManager.h"
@@ -201,7 +203,12 @@ std::string DeathLayer::getShareText() {
 }
 
 void DeathLayer::share() {
-  engine::logMessage(engine::LogLevel::Info, "death", "share: no screenshot of the result screen, nothing shared");
+  const std::string path = ScreenShot::setScreeShotPath();
+  if (!ScreenShotNativeBridge::hasFileExists(path)) {
+    engine::logMessage(engine::LogLevel::Warn, "death", "share: no screenshot of the result screen, nothing shared");
+    return;
+  }
+  ScreenShotNativeBridge::shareToSNS(getShareText(), path);
 }
 
 void DeathLayer::closeAction() {

@@ -34,8 +34,8 @@ class DeathLayer : public engine::Layer {
   std::string getDeathNoteNameFromDeathID(int id);
   /// The death share text filled with the cause's "name_note" and the final weight.
   std::string getShareText();
-  /// The share button. Sharing needs a screenshot of this screen, which this build does not take
-  /// yet, so it does what a missing screenshot file does: nothing (logged).
+  /// The share button: a capture of this screen and the death share text to the host's share
+  /// sheet; without the capture file nothing is shared (logged). Repeatable.
   void share();
   /// The new-game button: both menus disabled, the bonus popup shown on this screen.
   void closeAction();

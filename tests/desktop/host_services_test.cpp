@@ -65,28 +65,16 @@ TEST_F(HostServicesTest, SilentSignInWhileSignedOutAnswersNothing) {
   EXPECT_FALSE(host.googlePlayGameServicesIsSignedIn());
 }
 
-TEST_F(HostServicesTest, WindowedSignInAsksAndOnlyTheFirstButtonSignsIn) {
-  struct Case {
-    int pressed;
-    const char* status;
-    bool signedIn;
-  };
-  for (const Case& c : {Case{0, "0", true}, Case{1, "1", false}, Case{-1, "1", false}}) {
-    SCOPED_TRACE(c.pressed);
-    std::filesystem::remove_all(dataDir());
-    posted_.clear();
-    boxes_.clear();
-    desktop::DesktopHost host(windowed(c.pressed));
-    host.googlePlayGameServicesSignIn(1, "onSignInCompleted");
-    EXPECT_TRUE(boxes_.empty());
-    host.update();
-    ASSERT_EQ(boxes_.size(), 1u);
-    EXPECT_EQ(boxes_[0].first, "Google Play Game Service");
-    ASSERT_EQ(posted_.size(), 1u);
-    EXPECT_EQ(posted_[0].values.at("status"), c.status);
-    EXPECT_EQ(posted_[0].values.at("target"), "1");
-    EXPECT_EQ(host.googlePlayGameServicesIsSignedIn(), c.signedIn);
-  }
+TEST_F(HostServicesTest, WindowedSignInIsTheLocalProfileAnsweredAtOnce) {
+  desktop::DesktopHost host(windowed(1));
+  host.googlePlayGameServicesSignIn(1, "onSignInCompleted");
+  host.update();
+  EXPECT_TRUE(boxes_.empty()) << "nothing to ask: the profile is this computer's";
+  ASSERT_EQ(posted_.size(), 1u);
+  EXPECT_EQ(posted_[0].values.at("status"), "0");
+  EXPECT_EQ(posted_[0].values.at("target"), "1");
+  EXPECT_TRUE(host.googlePlayGameServicesIsSignedIn());
+  EXPECT_EQ(servicesFile()["signed_in"], true);
 }
 
 TEST_F(HostServicesTest, AScriptedFailedSignInLeavesThePlayerSignedOut) {
@@ -114,34 +102,56 @@ TEST_F(HostServicesTest, SignOutIsKept) {
 }
 
 TEST_F(HostServicesTest, AchievementsAndBestScoresSurviveANewHost) {
+  int generation = 7;
+  auto withGame = [&](desktop::DesktopHostConfig c) {
+    c.generation = [&generation] { return generation; };
+    c.achievements = [] {
+      return std::vector<desktop::AchievementEntry>{{"tolpi.ACHIEVEMENT_TAP_3000", "タップ3000回"},
+                                                    {"tolpi.ACHIEVEMENT_FEVER_100", "フィーバー100回"}};
+    };
+    return c;
+  };
   {
-    desktop::DesktopHost host(config());
+    desktop::DesktopHost host(withGame(config()));
     host.unlockAchievement("tolpi.ACHIEVEMENT_TAP_3000");
-    host.unlockAchievement("tolpi.ACHIEVEMENT_TAP_3000");
+    clock_->advance(3600);
+    host.unlockAchievement("tolpi.ACHIEVEMENT_TAP_3000");  // a repeat keeps the first date
     host.unlockAchievement("tolpi.ACHIEVEMENT_\"quoted\"");
     host.unlockAchievement("");
     host.googlePlayGameServicesUpdateLeaderboard("board", 123);
-    host.googlePlayGameServicesUpdateLeaderboard("board", 99);  // lower: kept at 123
+    generation = 9;
+    host.googlePlayGameServicesUpdateLeaderboard("board", 99);  // lower: kept at 123 of generation 7
     host.googlePlayGameServicesUpdateLeaderboard("other", 5);
     host.googlePlayGameServicesUpdateLeaderboard("other", 50);
     host.googlePlayGameServicesUpdateLeaderboard("", 1000);
   }
   const Json saved = servicesFile();
   EXPECT_EQ(saved["achievements"], (Json{"tolpi.ACHIEVEMENT_\"quoted\"", "tolpi.ACHIEVEMENT_TAP_3000"}));
+  EXPECT_EQ(saved["unlocked_at"]["tolpi.ACHIEVEMENT_TAP_3000"], kStart);
   EXPECT_EQ(saved["leaderboards"], (Json{{"board", 123}, {"other", 50}}));
+  EXPECT_EQ(saved["leaderboard_generations"], (Json{{"board", 7}, {"other", 9}}));
 
-  desktop::DesktopHost again(windowed(0));
+  desktop::DesktopHost again(withGame(windowed(0)));
   again.onShowAchievementsRequested();
   again.googlePlayGameServicesShowLeaderboards();
   EXPECT_TRUE(boxes_.empty());
   again.update();
   ASSERT_EQ(boxes_.size(), 2u);
   EXPECT_EQ(boxes_[0].first, "実績");
-  EXPECT_NE(boxes_[0].second.find("解除した実績: 2"), std::string::npos) << boxes_[0].second;
-  EXPECT_NE(boxes_[0].second.find("tolpi.ACHIEVEMENT_TAP_3000"), std::string::npos);
+  const std::string& list = boxes_[0].second;
+  EXPECT_NE(list.find("解除した実績: 2"), std::string::npos) << list;
+  char date[32];
+  const std::time_t start = kStart;
+  std::tm local{};
+  ::localtime_r(&start, &local);
+  std::strftime(date, sizeof date, "%Y/%m/%d %H:%M", &local);
+  EXPECT_NE(list.find(std::string("\nタップ3000回: 解除（") + date + "）"), std::string::npos) << list;
+  EXPECT_NE(list.find("\nフィーバー100回: 未解除"), std::string::npos) << list;
+  EXPECT_NE(list.find("\ntolpi.ACHIEVEMENT_\"quoted\": 解除"), std::string::npos) << "unknown ids still listed";
+  EXPECT_LT(list.find("タップ3000回"), list.find("フィーバー100回")) << "in the game's order";
   EXPECT_EQ(boxes_[1].first, "ランキング");
-  EXPECT_NE(boxes_[1].second.find("board\n最高記録: 12.3kg"), std::string::npos) << boxes_[1].second;
-  EXPECT_NE(boxes_[1].second.find("other\n最高記録: 5.0kg"), std::string::npos) << boxes_[1].second;
+  EXPECT_NE(boxes_[1].second.find("最高体重: 12.3kg（7代目）\nboard"), std::string::npos) << boxes_[1].second;
+  EXPECT_NE(boxes_[1].second.find("最高体重: 5.0kg（9代目）\nother"), std::string::npos) << boxes_[1].second;
   EXPECT_EQ(buttonCounts_, (std::vector<std::size_t>{1, 1}));
   EXPECT_TRUE(posted_.empty()) << "these boxes answer nothing";
 }

@@ -1,9 +1,12 @@
 // Sharing and saving pictures into the pictures folder, the file test, and where that folder is.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdint>
 #include <ctime>
 #include <regex>
 
+#include "engine/atomic_file.h"
 #include "host_fixture.h"
 
 namespace hosttest {
@@ -25,8 +28,79 @@ class HostShareTest : public HostTest {
     std::strftime(buf, sizeof buf, "tolpi-%Y%m%d-%H%M%S", &local);
     return buf;
   }
+  /// A windowed host whose message boxes are recorded (title, text).
+  desktop::DesktopHostConfig windowed() {
+    auto c = config();
+    c.headless = false;
+    c.messageBox = [this](const std::string& title, const std::string& text, const std::vector<std::string>&) {
+      boxes_.push_back({title, text});
+      return 0;
+    };
+    return c;
+  }
   std::string image_;
+  std::vector<std::pair<std::string, std::string>> boxes_;
 };
+
+// The disk fills after `diskRoom` more bytes.
+std::size_t diskRoom = 0;
+ssize_t fillingWrite(int fd, const void* data, std::size_t size) {
+  if (diskRoom == 0) {
+    errno = ENOSPC;
+    return -1;
+  }
+  const std::size_t n = std::min(size, diskRoom);
+  diskRoom -= n;
+  return ::write(fd, data, n);
+}
+
+TEST_F(HostShareTest, AShareSaysWhereThePairWasSaved) {
+  desktop::DesktopHost host(windowed());
+  host.shareToSNS("text", image_);
+  host.update();
+  ASSERT_EQ(boxes_.size(), 1u);
+  const std::string picture = shareDir() + "/" + stem() + ".png";
+  EXPECT_EQ(boxes_[0].first, "シェア");
+  EXPECT_NE(boxes_[0].second.find(picture), std::string::npos) << boxes_[0].second;
+  EXPECT_NE(boxes_[0].second.find(shareDir() + "/" + stem() + ".txt"), std::string::npos) << boxes_[0].second;
+}
+
+TEST_F(HostShareTest, AFullOrUnusablePicturesFolderSaysWhyAndLeavesNoPartialFile) {
+  struct Case {
+    const char* name;
+    std::size_t room;          // bytes the disk takes before it is full; SIZE_MAX: no fault
+    bool folderIsAFile;        // the pictures folder path names a file
+    const char* reason;        // in the message
+  };
+  for (const Case& c : {Case{"full before the picture", 0, false, "No space left on device"},
+                        Case{"full in the picture", 40, false, "No space left on device"},
+                        Case{"full in the text", tinyPng().size() + 2, false, "No space left on device"},
+                        Case{"the folder is a file", SIZE_MAX, true, "Not a directory"}}) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(picturesDir());
+    if (c.folderIsAFile) writeAll(picturesDir(), "a file where the folder should be");
+    posted_.clear();
+    boxes_.clear();
+    desktop::DesktopHost host(windowed());
+    const engine::FileSystemCalls full{fillingWrite, ::fsync, ::rename};
+    diskRoom = c.room;
+    if (c.room != SIZE_MAX) engine::setFileSystemCallsForTesting(&full);
+    host.shareToSNS("the share text", image_);
+    host.saveToImage(image_);
+    engine::setFileSystemCallsForTesting(nullptr);
+    host.update();
+    ASSERT_EQ(posted_.size(), 2u);
+    EXPECT_EQ(posted_[0].values.at("result"), "0");
+    EXPECT_EQ(posted_[1].values.at("response"), "0");
+    ASSERT_EQ(boxes_.size(), 2u);
+    EXPECT_EQ(boxes_[0].first, "シェアできませんでした");
+    EXPECT_EQ(boxes_[1].first, "保存できませんでした");
+    for (const auto& box : boxes_) EXPECT_NE(box.second.find(c.reason), std::string::npos) << box.second;
+    if (!c.folderIsAFile) {
+      EXPECT_TRUE(filesIn(shareDir()).empty()) << "nothing half-written stays";
+    }
+  }
+}
 
 TEST_F(HostShareTest, AShareSavesThePictureAndTextAsAPairAndAnswersCompleted) {
   desktop::DesktopHost host(config());

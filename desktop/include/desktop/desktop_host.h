@@ -29,6 +29,12 @@ using AnswerSourceFn = std::function<std::optional<int>(const std::string& kind)
 /// Scripted brightness (0..255) to report from now on, or nullopt when the script set none.
 using BrightnessSourceFn = std::function<std::optional<int>()>;
 
+/// One achievement of the game, as the achievements view lists it.
+struct AchievementEntry {
+  std::string id;    ///< the game service's identifier
+  std::string name;  ///< what the player reads
+};
+
 /// Everything DesktopHost needs from its surroundings.
 struct DesktopHostConfig {
   /// Folder of the host's own files; "" means the engine's writable folder.
@@ -70,6 +76,12 @@ struct DesktopHostConfig {
   std::function<int64_t()> moment;
   std::function<void(const std::string& kind, int value, int64_t askedAt)> answered;
   std::function<void(int value)> brightnessReported;
+  /// Every achievement of the game, in the order the achievements view lists them (asked when the
+  /// view opens, so the game's configuration is loaded by then); ids unlocked that are not in it
+  /// are listed after them under their id. Empty lists only the unlocked ones.
+  std::function<std::vector<AchievementEntry>()> achievements;
+  /// The creature's generation now, kept with a new best score; empty keeps none.
+  std::function<int()> generation;
 };
 
 /// The desktop implementation of Host. Main thread only. Asynchronous answers are queued and posted
@@ -155,7 +167,7 @@ class DesktopHost : public Host {
   TOLPI_HOST_CALLS(TOLPI_HOST_OVERRIDE)
 
  private:
-  enum class Op { Alert, Share, Brightness, Save, SignIn, AlertBox, SignInBox, InfoBox };
+  enum class Op { Alert, Share, Brightness, Save, SignIn, AlertBox, InfoBox };
   struct Request {
     Op op = Op::Alert;
     int a = 0;  // tag, result, value, status
@@ -220,8 +232,9 @@ class DesktopHost : public Host {
   void logAd(const char* call);
 
   /// Copies a PNG into shareDir_ under a fresh name; with `text`, writes a .txt beside it too.
-  /// Returns the picture's path, or "" (logged) on failure.
-  std::string storePicture(const std::string& source, const std::string* text);
+  /// Returns the picture's path, or "" (logged, `error` says why for the player) on failure; a
+  /// failed write leaves no file behind.
+  std::string storePicture(const std::string& source, const std::string* text, std::string& error);
 
   DesktopHostConfig config_;
   std::string dataDir_;
@@ -243,7 +256,9 @@ class DesktopHost : public Host {
   bool updating_ = false;
   bool signedIn_ = false;
   std::set<std::string> achievements_;
+  std::map<std::string, int64_t> unlockedAt_;  // achievement id -> seconds since the epoch
   std::map<std::string, int> bestScores_;
+  std::map<std::string, int> bestGenerations_;  // leaderboard id -> generation of its best score
 };
 
 /// Environment the pictures folder is resolved from (a seam for tests).

@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 
+#include "engine/file_utils.h"
 #include "engine/label.h"
 #include "engine/notification_center.h"
 #include "engine/seams.h"
@@ -238,6 +239,8 @@ TEST_F(HomeFever, ACompletedShareBringsTheTurtleOnceAnyFeverAndItsTailAreOver) {
 }
 
 TEST_F(HomeFever, AcceptingTheShareOfferSharesTheRankAfterATenthOfASecondAndResumes) {
+  // The share picture is drawn from the rank's stand-alone picture, which only the game's assets have.
+  engine::FileUtils::instance().addSearchPath(TOLPI_ASSETS_DIR);
   TolpiManager::getInstance()->setLevel(3);
   GameLayer* home = homeWithLastFever(10);
   home->showShareAlert();
@@ -249,6 +252,19 @@ TEST_F(HomeFever, AcceptingTheShareOfferSharesTheRankAfterATenthOfASecondAndResu
   seconds(0.2);
   ASSERT_EQ(env_.host().count("shareToSNS"), 1);
   EXPECT_NE(env_.host().last("shareToSNS").args[0].find("トルピが"), std::string::npos);
+  EXPECT_EQ(env_.host().last("shareToSNS").args[1], engine::FileUtils::instance().writablePath() + "tweet.png");
+}
+
+TEST_F(HomeFever, AnEvolutionShareWithoutItsPictureIsNotStartedAndResumes) {
+  TolpiManager::getInstance()->setLevel(3);  // the test pictures have no rank picture
+  GameLayer* home = homeWithLastFever(10);
+  home->showShareAlert();
+  env_.host().clear();
+  engine::NotificationCenter::instance().post("NotifAlertCallback",
+                                              std::map<std::string, std::string>{{"tag", "8"}, {"index", "1"}});
+  seconds(0.2);
+  EXPECT_EQ(env_.host().count("shareToSNS"), 0);
+  EXPECT_FALSE(home->isPaused);
 }
 
 }  // namespace

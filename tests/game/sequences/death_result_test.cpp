@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/file_utils.h"
 #include "engine/label.h"
 #include "engine/menu.h"
 #include "engine/notification_center.h"
@@ -206,9 +207,16 @@ TEST_F(DeathResultTest, TheFirstDeathTutorialHoldsBothButtonsUntilItIsClosed) {
   EXPECT_TRUE(share->isEnabled());
   seconds(0.5);
 
-  // Share: without a screenshot of the screen nothing is shared, and nothing changes.
+  // Share: a capture of this screen with the death text; nothing else changes, and it repeats.
   press(share);
-  EXPECT_EQ(env_.host().count("shareToSNS"), 0);
+  ASSERT_EQ(env_.host().count("shareToSNS"), 1);
+  EXPECT_EQ(env_.host().last("shareToSNS").args[0], layer->getShareText());
+  EXPECT_EQ(env_.host().last("shareToSNS").args[1], engine::FileUtils::instance().writablePath() + "screenshot.png");
+  press(share);
+  EXPECT_EQ(env_.host().count("shareToSNS"), 2);
+  env_.host().setFileExists([](const std::string&) { return false; });
+  press(share);
+  EXPECT_EQ(env_.host().count("shareToSNS"), 2) << "a capture the host cannot see is not shared";
   EXPECT_TRUE(newGame->isEnabled());
   const std::string text = layer->getShareText();
   EXPECT_NE(text.find(layer->getDeathNoteNameFromDeathID(203)), std::string::npos) << text;
