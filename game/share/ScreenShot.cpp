@@ -12,7 +12,9 @@ std::string ScreenShot::setScreeShotPath() {
   const std::string path = engine::FileUtils::instance().writablePath() + kFileName;
   engine::logf(engine::LogLevel::Info, "share", "WritablePath[%s]", path.c_str());
   if (!picture) return "";
-  // The scene is laid out on the window, so the picture's origin is the window's.
+  // The scene is laid out on the window, so the picture's origin is the window's. Drawn over
+  // opaque black, as on the screen, so the capture has no see-through pixels.
+  picture->clear(engine::Color4B(0, 0, 0, 255));
   picture->renderScene();
   if (!picture->saveToFile(path)) {
     engine::logf(engine::LogLevel::Warn, "share", "screenshot not saved: %s", path.c_str());
