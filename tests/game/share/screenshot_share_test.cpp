@@ -12,7 +12,7 @@
 #include "engine/atomic_file.h"
 #include "engine/menu.h"
 #include "engine/seams.h"
-#include "game/home/HomeFixture.h"
+#include "game/support/ScreenFixture.h"
 #include "host/GoogleGameModal.h"
 #include "host/NativeEntryPoints.h"
 #include "rules/TolpiManager.h"
