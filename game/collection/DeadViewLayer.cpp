@@ -16,6 +16,8 @@
 #include "master/MasterFile.h"
 #include "save/GameData.h"
 #include "save/UserDefaultManager.h"
+#include "share/ScreenShot.h"
+#include "share/ScreenShotNativeBridge.h"
 
 namespace {
 
@@ -154,9 +156,13 @@ void DeadViewLayer::closeDetailView() {
 }
 
 void DeadViewLayer::shareWithMessage(std::string message, engine::Sprite* /*picture*/) {
-  // The screenshot share comes with the screenshot support; until then the press is only logged.
-  engine::logf(engine::LogLevel::Info, kTag, "share of the death collection is not available yet: %s",
-               message.c_str());
+  // A capture of the whole screen with the popup open; nothing is shared when the host cannot see it.
+  const std::string path = ScreenShot::setScreeShotPath();
+  if (!ScreenShotNativeBridge::hasFileExists(path)) {
+    engine::logMessage(engine::LogLevel::Warn, kTag, "share: no screenshot of the death collection, nothing shared");
+    return;
+  }
+  ScreenShotNativeBridge::shareToSNS(message, path);
 }
 
 engine::Size DeadViewLayer::cellSizeForTable(engine::TableView* /*table*/) {

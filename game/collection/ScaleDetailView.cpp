@@ -7,6 +7,8 @@
 #include "engine/texture.h"
 #include "master/MasterFile.h"
 #include "master/TolpiList.h"
+#include "share/ScreenShot.h"
+#include "share/ScreenShotNativeBridge.h"
 #include "share/ShareTextFormat.h"
 #include "share/ShareTextManager.h"
 #include "ui/Fonts.h"
@@ -108,9 +110,13 @@ std::string ScaleDetailView::getShareText() const {
 }
 
 void ScaleDetailView::share() {
-  // The screenshot share comes with the screenshot support; until then the press is only logged.
-  engine::logf(engine::LogLevel::Info, "collection", "share of the evolution collection is not available yet: %s",
-               getShareText().c_str());
+  // A capture of the whole screen with the popup open; nothing is shared when the host cannot see it.
+  const std::string path = ScreenShot::setScreeShotPath();
+  if (!ScreenShotNativeBridge::hasFileExists(path)) {
+    engine::logMessage(engine::LogLevel::Warn, "collection", "share: no screenshot of the evolution collection, nothing shared");
+    return;
+  }
+  ScreenShotNativeBridge::shareToSNS(getShareText(), path);
 }
 
 void ScaleDetailView::closeAction() {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "collection/DeadViewCell.h"
@@ -11,7 +12,9 @@
 #include "collection/ScaleViewLayer.h"
 #include "collection/StatusViewLayer.h"
 #include "engine/director.h"
+#include "engine/file_utils.h"
 #include "engine/notification_center.h"
+#include "engine/renderer.h"
 #include "game/support/ScreenFixture.h"
 #include "master/DeathList.h"
 #include "save/GameData.h"
@@ -36,6 +39,8 @@ class CollectionTest : public ScreenFixture {
     return screen;
   }
   std::size_t alerts() { return env_.host().callsNamed("showAlert").size(); }
+  // Captures need a renderer; held past TearDown like the other fixtures' renderers.
+  std::unique_ptr<engine::Renderer> renderer_;
 };
 
 TEST(CollectionRows, ThreeTilesToARowTheLastOneShortWhenTheCountIsNotAMultiple) {
@@ -145,6 +150,32 @@ TEST_F(CollectionTest, EvolutionSlotsShowTheReachedRanksOnly) {
   EXPECT_FALSE(screen->getButtonFromLebel(1)->isEnabled());
   screen->closeDetailView();
   EXPECT_FALSE(screen->getDetailView()->isVisible());
+}
+
+// Both detail popups share a capture of the screen with their text; a capture the host cannot
+// see shares nothing.
+TEST_F(CollectionTest, TheDetailPopupsShareACaptureWithTheirText) {
+  renderer_ = engine::Renderer::createHeadless(640, 1136);
+  const std::string capture = engine::FileUtils::instance().writablePath() + "screenshot.png";
+  auto* deaths = push<DeadViewLayer>();
+  deaths->shareWithMessage("death text", nullptr);
+  ASSERT_EQ(env_.host().count("shareToSNS"), 1);
+  EXPECT_EQ(env_.host().last("shareToSNS").args[0], "death text");
+  EXPECT_EQ(env_.host().last("shareToSNS").args[1], capture);
+  EXPECT_TRUE(std::filesystem::exists(capture));
+
+  GameData::sharedInstance()->setTolpiDataWithID(1, true);
+  auto* ranks = push<ScaleViewLayer>();
+  ranks->detailAction(ranks->getButtonFromLebel(1));
+  ranks->getDetailView()->share();
+  ASSERT_EQ(env_.host().count("shareToSNS"), 2);
+  EXPECT_EQ(env_.host().last("shareToSNS").args[0], ranks->getDetailView()->getShareText());
+  EXPECT_EQ(env_.host().last("shareToSNS").args[1], capture);
+
+  env_.host().setFileExists([](const std::string&) { return false; });
+  ranks->getDetailView()->share();
+  deaths->shareWithMessage("death text", nullptr);
+  EXPECT_EQ(env_.host().count("shareToSNS"), 2);
 }
 
 TEST_F(CollectionTest, TheStatusViewShowsGenerationAndWeight) {
