@@ -22,7 +22,7 @@
 namespace {
 
 constexpr const char* kTag = "collection";
-constexpr const char* kHeaderImage = "status_detail_dead_header@2x.png";
+constexpr const char* kCollectionHeaderImage = "status_detail_dead_header@2x.png";
 constexpr const char* kBackgroundImage = "status_detail_bg@2x.png";
 // Centres in design units.
 constexpr float kCollectionHeaderY = 968;
@@ -72,7 +72,7 @@ bool DeadViewLayer::init() {
   // The list fills the window under the two headers, and never reaches into the collection
   // header, whatever the heights of the pictures.
   float listHeight = win.height - getHeaderHeight();
-  if (engine::Sprite* header = engine::Sprite::create(kHeaderImage)) {
+  if (engine::Sprite* header = engine::Sprite::create(kCollectionHeaderImage)) {
     header->setPosition(win.width / 2, kCollectionHeaderY);
     const float height = header->getContentSize().height;
     listHeight = std::min(listHeight - height, kCollectionHeaderY - height / 2);

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr const char* kHeaderImage = "status_detail_scale_header@2x.png";
+constexpr const char* kCollectionHeaderImage = "status_detail_scale_header@2x.png";
 constexpr float kCollectionHeaderY = 968;
 constexpr engine::Vec2 kPercentageCentre{514, 988};
 constexpr engine::Vec2 kMaxWeightCentre{514, 945};
@@ -79,7 +79,7 @@ bool ScaleViewLayer::init() {
   // The list fills the window under the two headers, and never reaches into the collection
   // header, whatever the heights of the pictures.
   float listHeight = win.height - getHeaderHeight();
-  if (engine::Sprite* header = engine::Sprite::create(kHeaderImage)) {
+  if (engine::Sprite* header = engine::Sprite::create(kCollectionHeaderImage)) {
     header->setPosition(win.width / 2, kCollectionHeaderY);
     const float height = header->getContentSize().height;
     listHeight = std::min(listHeight - height, kCollectionHeaderY - height / 2);

@@ -13,13 +13,12 @@ T* make(ActionInterval* inner, float rate = 1) {
     logMessage(LogLevel::Warn, "action", "easing of a null action");
     return nullptr;
   }
-  return createWith<T>([inner, rate](T* a) {
-    if constexpr (std::is_base_of_v<EaseRateAction, T>) {
-      return a->initWithAction(inner, rate);
-    } else {
-      return a->initWithAction(inner);
-    }
-  });
+  if constexpr (std::is_base_of_v<EaseRateAction, T>) {
+    return createWith<T>([inner, rate](T* a) { return a->initWithAction(inner, rate); });
+  } else {
+    (void)rate;  // easings without a rate ignore it
+    return createWith<T>([inner](T* a) { return a->initWithAction(inner); });
+  }
 }
 
 ActionInterval* reversedInner(const ActionInterval* inner) {
