@@ -43,6 +43,27 @@
 // ---- ScreenSteps -------------------------------------------------------------------------------
 
 struct ScreenSteps {
+  /// A fresh director, the headless software renderer of the design size and the silent audio
+  /// service; with `pixelFont`, the game's pixel font name mapped to the packaged pixel font.
+  static std::unique_ptr<engine::Renderer> startHeadless(bool pixelFont) {
+    engine::Director::instance().reset();
+    auto renderer = engine::Renderer::createHeadless(640, 1136);
+    if (pixelFont) {
+      engine::FontRegistry::instance().setAlias(
+          "PixelMplus10-Regular.ttf", "/usr/share/fonts/truetype/dotgothic16/DotGothic16-Regular.ttf");
+    }
+    engine::Audio::instance().init(false);
+    return renderer;
+  }
+  /// Ends a case begun with startHeadless: the director, the caches, the font aliases, the audio.
+  static void stopHeadless() {
+    engine::Director::instance().reset();
+    engine::SpriteFrameCache::instance().removeAllSpriteFrames();
+    engine::TextureCache::instance().removeAllTextures();
+    engine::FontRegistry::instance().reset();
+    engine::Audio::instance().shutdown();
+  }
+
   /// `n` director frames.
   static void step(int n = 1) {
     for (int i = 0; i < n; ++i) engine::Director::instance().step();
@@ -129,13 +150,7 @@ class HomeFixture : public ::testing::Test, public ScreenSteps {
     // 997 mod 1000 is above twice any chance) unless a case scripts otherwise.
     env_.random().setFallback(997);
   }
-  void TearDown() override {
-    engine::Director::instance().reset();
-    engine::SpriteFrameCache::instance().removeAllSpriteFrames();
-    engine::TextureCache::instance().removeAllTextures();
-    engine::FontRegistry::instance().reset();
-    engine::Audio::instance().shutdown();
-  }
+  void TearDown() override { stopHeadless(); }
 
   /// Search paths: `front` first, then the home pictures, the rules fixtures and the ui fixtures.
   void setSearchPaths(const std::vector<std::string>& front) {
@@ -187,22 +202,12 @@ class AdventureFixture : public ::testing::Test, public ScreenSteps {
     if (!std::filesystem::exists(std::string(TOLPI_ASSETS_DIR) + "/home_tab_event-hd.png")) {
       GTEST_SKIP() << "the game's pictures are not generated in " << TOLPI_ASSETS_DIR;
     }
-    engine::Director::instance().reset();
-    renderer_ = engine::Renderer::createHeadless(640, 1136);
-    engine::FontRegistry::instance().setAlias(
-        "PixelMplus10-Regular.ttf", "/usr/share/fonts/truetype/dotgothic16/DotGothic16-Regular.ttf");
-    engine::Audio::instance().init(false);
+    renderer_ = startHeadless(true);
     UserDefaultManager::finishFirstLaunch();
     // Draws that spawn no food and add no bubble unless a case scripts otherwise.
     env_.random().setFallback(7);
   }
-  void TearDown() override {
-    engine::Director::instance().reset();
-    engine::SpriteFrameCache::instance().removeAllSpriteFrames();
-    engine::TextureCache::instance().removeAllTextures();
-    engine::FontRegistry::instance().reset();
-    engine::Audio::instance().shutdown();
-  }
+  void TearDown() override { stopHeadless(); }
 
   /// Runs `scene` (first scene, or a replacement without transition) and steps one frame.
   void run(engine::Scene* scene) {
@@ -282,22 +287,14 @@ class SequenceFixture : public ::testing::Test, public ScreenSteps {
     if (!std::filesystem::exists(std::string(TOLPI_ASSETS_DIR) + "/img_deadend_1-hd.png")) {
       GTEST_SKIP() << "the game's pictures are not generated in " << TOLPI_ASSETS_DIR;
     }
-    engine::Director::instance().reset();
-    renderer_ = engine::Renderer::createHeadless(640, 1136);
-    engine::Audio::instance().init(false);
+    renderer_ = startHeadless(false);
     scene_ = engine::Scene::create();
     owner_ = engine::LayerColor::create(engine::Color4B(40, 80, 120, 255));
     scene_->addChild(owner_);
     engine::Director::instance().runWithScene(scene_);
     step();
   }
-  void TearDown() override {
-    engine::Director::instance().reset();
-    engine::SpriteFrameCache::instance().removeAllSpriteFrames();
-    engine::TextureCache::instance().removeAllTextures();
-    engine::FontRegistry::instance().reset();
-    engine::Audio::instance().shutdown();
-  }
+  void TearDown() override { stopHeadless(); }
 
   /// Renders the running scene and saves it as <build>/test-shots/<name>.
   void shoot(const std::string& name) {
