@@ -33,6 +33,7 @@
 #include "engine/http_client.h"
 #include "engine/log.h"
 #include "engine/renderer.h"
+#include "engine/saved_file.h"
 #include "engine/scroll_view.h"
 #include "engine/sdl_host.h"
 #include "engine/seams.h"
@@ -623,6 +624,8 @@ int Runner::loopWindow() {
 }
 
 int Runner::finish() {
+  // Every path out of the loops ends here; what changed after the last step is saved first.
+  engine::flushSavedFiles();
   int rc = kExitOk;
   if (!renderer_) {
     rc = kExitFailure;  // lost with a device reset; nothing left to draw with

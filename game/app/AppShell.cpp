@@ -6,6 +6,7 @@
 #include "engine/director.h"
 #include "engine/notification_center.h"
 #include "engine/renderer.h"
+#include "engine/saved_file.h"
 #include "host/AdManager.h"
 #include "host/GooglePlayGameServices.h"
 #include "rules/LeftTimeManager.h"
@@ -37,6 +38,8 @@ void AppShell::applicationDidEnterBackground() {
   engine::Audio::instance().pauseMusic();
   LocalNotifManager::setSchedule();
   LocalNotifManager::setFunnyNotification();
+  // The app may be killed in the background without another step: save now.
+  engine::flushSavedFiles();
 }
 
 void AppShell::applicationWillEnterForeground() {

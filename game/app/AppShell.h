@@ -10,8 +10,8 @@ class AppShell : public engine::Application {
   /// share texts and the ad weights (both start their fetch), the adventure points regained while
   /// closed, a silent game-services sign-in, and the splash as the first scene. Returns true.
   bool applicationDidFinishLaunching() override;
-  /// Stops the frame loop, pauses the music, schedules the local reminders. Saves nothing: the
-  /// game saves where its state changes.
+  /// Stops the frame loop, pauses the music, schedules the local reminders, then writes the saved
+  /// files that changed since the last step (the app may be killed without another step).
   void applicationDidEnterBackground() override;
   /// Restarts the frame loop, resumes the music, pays the adventure points regained meanwhile,
   /// then posts "NotifBecomeActive".

@@ -15,11 +15,11 @@ namespace {
 
 constexpr const char* kLastDate = "last_date";
 
-// Sets "last_date"; true when the store did not already hold that value.
-bool storeLastDate(engine::Settings& settings, int64_t start) {
-  if (settings.has(kLastDate) && settings.getInt(kLastDate, 0) == start) return false;
+// Sets "last_date" unless the store holds that value already. This runs every second: the store
+// is only rewritten when the clock moved.
+void storeLastDate(engine::Settings& settings, int64_t start) {
+  if (settings.has(kLastDate) && settings.getInt(kLastDate, 0) == start) return;
   settings.setInt(kLastDate, start);
-  return true;
 }
 
 }  // namespace
@@ -40,9 +40,8 @@ void LeftTimeManager::checkLeftTimeAndGetEventPoint() {
   TolpiManager* tolpi = TolpiManager::getInstance();
   int before = tolpi->getEventPoint();
   int points = before;
-  bool changed = false;
   if (points >= kMaxPoint) {
-    changed = storeLastDate(settings, 0);
+    storeLastDate(settings, 0);
   } else {
     int64_t now = engine::Clock::get().now();
     int64_t start = settings.getInt(kLastDate, 0);
@@ -61,7 +60,7 @@ void LeftTimeManager::checkLeftTimeAndGetEventPoint() {
       engine::NotificationCenter::instance().post("NotifLeftTimeIncre");
       elapsed -= kRecoverySeconds;
       start = points >= kMaxPoint ? 0 : start + kRecoverySeconds;
-      changed = storeLastDate(settings, start) || changed;
+      storeLastDate(settings, start);
     }
   }
   if (points > kMaxPoint) points = kMaxPoint;
@@ -69,17 +68,12 @@ void LeftTimeManager::checkLeftTimeAndGetEventPoint() {
   if (points != before) {
     tolpi->saveEventPoint();
   }
-  // This runs every second: rewrite the store only when the clock moved, or when an earlier
-  // rewrite failed and is still owed.
-  static bool owed = false;
-  if (changed || owed) owed = !settings.flush();
 }
 
 void LeftTimeManager::setLeftTimeNow() {
   engine::Settings& settings = UserDefaultManager::settings();
   if (settings.getInt(kLastDate, 0) == 0) {
     settings.setInt(kLastDate, engine::Clock::get().now());
-    settings.flush();
   }
 }
 

@@ -17,7 +17,8 @@ class LeftTimeManager : public engine::Node {
   void startTimer();
 
   /// Pays the points regained since the clock started (posting "NotifLeftTimeIncre" per point),
-  /// moves the clock on by an hour per point, saves the points when they changed, flushes.
+  /// moves the clock on by an hour per point, saves the points when they changed (the files are
+  /// written at the next flush of the saved files).
   static void checkLeftTimeAndGetEventPoint();
   /// Starts the clock when it is stopped ("last_date" = now).
   static void setLeftTimeNow();

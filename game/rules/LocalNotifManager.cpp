@@ -28,7 +28,6 @@ void LocalNotifManager::setSchedule() {
   if (start == 0) {
     start = engine::Clock::get().now();
     settings.setInt("last_date", start);
-    settings.flush();
   }
   if (!UserDefaultManager::isPushOn()) return;
   setNotification(kPointsFull, start + (3 - points) * int64_t{3600}, "冒険ポイントが満タンになったよ！");

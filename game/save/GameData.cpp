@@ -40,7 +40,15 @@ GameData* GameData::sharedInstance() {
   return instance;
 }
 
-GameData::GameData() {
+GameData::GameData()
+    : saved_{{kGameData, &gameData_, engine::SavedFile(kGameData)},
+             {kTolpiList, &tolpiListData_, engine::SavedFile(kTolpiList)},
+             {kDeathList, &deathListData_, engine::SavedFile(kDeathList)},
+             {kFoodSkill, &foodSkillData_, engine::SavedFile(kFoodSkill)},
+             {kFoodStatus, &foodStatusData_, engine::SavedFile(kFoodStatus)},
+             {kEventSkill, &eventSkillData_, engine::SavedFile(kEventSkill)},
+             {kEventStatus, &eventStatusData_, engine::SavedFile(kEventStatus)},
+             {kEventDeathCount, &eventDeathCountData_, engine::SavedFile(kEventDeathCount)}} {
   // A crash between creating a temporary file and renaming it leaves the temporary behind.
   engine::removeStaleTemporaries(engine::FileUtils::instance().writablePath(), kStaleTemporarySeconds);
   initData();
@@ -176,6 +184,7 @@ void GameData::setEventDeathCountListDefault() {
 }
 
 engine::ValueMap GameData::getDataFromName(std::string name) {
+  flushDirty();
   std::string path = pathForName(name);
   if (engine::FileUtils::instance().fileExists(path)) return engine::readPlistDict(path);
   auto it = unsaved_.find(name);
@@ -219,7 +228,7 @@ void GameData::initGameData() {
     }
   }
   if (outOfRange) keepAsideBeforeRewrite(kGameData);
-  if (filled || outOfRange) engine::writePlistDict(gameData_, pathForName(kGameData));
+  if (filled || outOfRange) savedDictOf(gameData_).file.markDirty(pathForName(kGameData));
 
   bool badCount = false;
   for (auto& [key, stored] : eventDeathCountData_) {
@@ -232,8 +241,14 @@ void GameData::initGameData() {
   }
   if (badCount) {
     keepAsideBeforeRewrite(kEventDeathCount);
-    engine::writePlistDict(eventDeathCountData_, pathForName(kEventDeathCount));
+    savedDictOf(eventDeathCountData_).file.markDirty(pathForName(kEventDeathCount));
   }
+  // Defaults that could not be written are tried again at every flush until they are.
+  for (SavedDict& saved : saved_) {
+    if (unsaved_.count(saved.name) != 0) saved.file.markDirty(pathForName(saved.name));
+  }
+  // The repairs are written at once, as the defaults are: they are what the files hold from now on.
+  flushDirty();
 }
 
 void GameData::keepAsideBeforeRewrite(const std::string& name) {
@@ -248,10 +263,34 @@ bool GameData::getFlag(const engine::ValueMap& dict, const char* format, int id)
   return it == dict.end() ? false : readBool(&it->second);
 }
 
-void GameData::setValue(engine::ValueMap& dict, const char* file, const std::string& key,
-                        const std::string& value) {
+GameData::SavedDict& GameData::savedDictOf(const engine::ValueMap& dict) {
+  for (SavedDict& saved : saved_) {
+    if (saved.values == &dict) return saved;
+  }
+  return saved_.front();  // unreachable: every dictionary of the store is in the list
+}
+
+// Every change marks the file dirty, even one that stores the text already there: the file is
+// then rewritten as it was when every change was written through.
+void GameData::setValue(engine::ValueMap& dict, const std::string& key, const std::string& value) {
   dict[key] = value;
-  engine::writePlistDict(dict, pathForName(file));
+  SavedDict& saved = savedDictOf(dict);
+  saved.file.markDirty(pathForName(saved.name));
+}
+
+bool GameData::flushDirty() {
+  bool ok = true;
+  for (SavedDict& saved : saved_) {
+    ok = saved.file.flush([&saved] { return engine::writePlistString(engine::Value(*saved.values)); }) && ok;
+  }
+  return ok;
+}
+
+int GameData::writesOf(const std::string& name) const {
+  for (const SavedDict& saved : saved_) {
+    if (name == saved.name) return saved.file.writesDone();
+  }
+  return 0;
 }
 
 int GameData::getStatusDataFromKey(std::string key) {
@@ -260,37 +299,37 @@ int GameData::getStatusDataFromKey(std::string key) {
 }
 
 void GameData::setStatusDataWithKey(std::string key, int value) {
-  setValue(gameData_, kGameData, key, std::to_string(value));
+  setValue(gameData_, key, std::to_string(value));
 }
 
 bool GameData::getTolpiDataFromID(int id) { return getFlag(tolpiListData_, "tolpi_id_%d", id); }
 void GameData::setTolpiDataWithID(int id, bool value) {
-  setValue(tolpiListData_, kTolpiList, keyFor("tolpi_id_%d", id), value ? "1" : "0");
+  setValue(tolpiListData_, keyFor("tolpi_id_%d", id), value ? "1" : "0");
 }
 
 bool GameData::getDeathDataFromID(int id) { return getFlag(deathListData_, "death_id_%d", id); }
 void GameData::setDeathDataWithID(int id, bool value) {
-  setValue(deathListData_, kDeathList, keyFor("death_id_%d", id), value ? "1" : "0");
+  setValue(deathListData_, keyFor("death_id_%d", id), value ? "1" : "0");
 }
 
 bool GameData::getFoodIsUnlockFromID(int id) { return getFlag(foodSkillData_, "food_id_%d", id); }
 void GameData::setFoodIsUnlockWithID(int id, bool value) {
-  setValue(foodSkillData_, kFoodSkill, keyFor("food_id_%d", id), value ? "1" : "0");
+  setValue(foodSkillData_, keyFor("food_id_%d", id), value ? "1" : "0");
 }
 
 bool GameData::getFoodStatusFromID(int id) { return getFlag(foodStatusData_, "food_id_%d", id); }
 void GameData::setFoodStatusWithID(int id, bool value) {
-  setValue(foodStatusData_, kFoodStatus, keyFor("food_id_%d", id), value ? "1" : "0");
+  setValue(foodStatusData_, keyFor("food_id_%d", id), value ? "1" : "0");
 }
 
 bool GameData::getEventIsUnlockFromID(int id) { return getFlag(eventSkillData_, "event_id_%d", id); }
 void GameData::setEventIsUnlockWithID(int id, bool value) {
-  setValue(eventSkillData_, kEventSkill, keyFor("event_id_%d", id), value ? "1" : "0");
+  setValue(eventSkillData_, keyFor("event_id_%d", id), value ? "1" : "0");
 }
 
 bool GameData::getEventStatusFromID(int id) { return getFlag(eventStatusData_, "event_id_%d", id); }
 void GameData::setEventStatusWithID(int id, bool value) {
-  setValue(eventStatusData_, kEventStatus, keyFor("event_id_%d", id), value ? "1" : "0");
+  setValue(eventStatusData_, keyFor("event_id_%d", id), value ? "1" : "0");
 }
 
 int GameData::getEventDeathCountDataFromID(int id) {
@@ -298,5 +337,5 @@ int GameData::getEventDeathCountDataFromID(int id) {
   return it == eventDeathCountData_.end() ? 0 : readInt(&it->second);
 }
 void GameData::setEventDeathCountDataWithID(int id, int count) {
-  setValue(eventDeathCountData_, kEventDeathCount, keyFor("event_id_%d", id), std::to_string(count));
+  setValue(eventDeathCountData_, keyFor("event_id_%d", id), std::to_string(count));
 }

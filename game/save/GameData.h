@@ -1,13 +1,17 @@
 #pragma once
 // The saved game: eight string-valued dictionaries, each mirrored in a property-list file of its
-// own in the writable folder (the folder's path followed by the dictionary's name). Every setter
-// rewrites its file at once, atomically.
+// own in the writable folder (the folder's path followed by the dictionary's name). A setter
+// changes memory and marks its file dirty; each dirty file is rewritten once, atomically, when
+// the saved files are flushed (engine/saved_file.h: the end of the step, the background, the
+// exit), in the order of the list below (game_data first).
 #include <string>
+#include <vector>
 
 #include "engine/ref.h"
+#include "engine/saved_file.h"
 #include "engine/value.h"
 
-class GameData : public engine::Ref {
+class GameData : public engine::Ref, public engine::SavedStore {
  public:
   /// The one store; the first call writes the missing files with their defaults and loads all
   /// eight. Never destroyed.
@@ -15,7 +19,7 @@ class GameData : public engine::Ref {
 
   /// Integer of a "game_data" key (0 when absent or not a number).
   int getStatusDataFromKey(std::string key);
-  /// Stores "%d" of `value` under a "game_data" key and rewrites "game_data".
+  /// Stores "%d" of `value` under a "game_data" key ("game_data" is rewritten at the next flush).
   void setStatusDataWithKey(std::string key, int value);
 
   /// Rank `id` reached at least once ("tolpi_list_data", "tolpi_id_%d").
@@ -44,8 +48,14 @@ class GameData : public engine::Ref {
   void initGameData();
   /// Writes the first-run defaults of every file that is missing (done by the constructor).
   void initData();
-  /// The dictionary read from the file `name` in the writable folder; empty when it is absent.
+  /// The dictionary read from the file `name` in the writable folder (pending changes are
+  /// written first); empty when it is absent.
   engine::ValueMap getDataFromName(std::string name);
+
+  /// Rewrites each file that has changes it lacks; false when a write failed (it stays dirty).
+  bool flushDirty() override;
+  /// Atomic rewrites of the file `name` since start (tests count the writes per step with it).
+  int writesOf(const std::string& name) const;
 
   /// The first-run default writers; each does nothing when its file exists.
   void setDefaultData();
@@ -75,7 +85,15 @@ class GameData : public engine::Ref {
   static void keepAsideBeforeRewrite(const std::string& name);
   void writeDefaults(const std::string& name, engine::ValueMap dict);
   static bool getFlag(const engine::ValueMap& dict, const char* format, int id);
-  void setValue(engine::ValueMap& dict, const char* file, const std::string& key, const std::string& value);
+  void setValue(engine::ValueMap& dict, const std::string& key, const std::string& value);
+
+  // One of the eight dictionaries with its file.
+  struct SavedDict {
+    const char* name;
+    engine::ValueMap* values;
+    engine::SavedFile file;
+  };
+  SavedDict& savedDictOf(const engine::ValueMap& dict);
 
   engine::ValueMap gameData_;
   engine::ValueMap tolpiListData_;
@@ -87,4 +105,6 @@ class GameData : public engine::Ref {
   engine::ValueMap eventDeathCountData_;
   // Defaults whose file could not be written: used in memory so the first run still plays.
   engine::ValueMap unsaved_;
+  // The eight in the order they are flushed.
+  std::vector<SavedDict> saved_;
 };

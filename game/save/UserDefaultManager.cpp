@@ -13,15 +13,10 @@ constexpr int kNoDeath = 99999;
 
 engine::Settings& store() { return UserDefaultManager::settings(); }
 
-void writeBool(const char* key, bool value) {
-  store().setBool(key, value);
-  store().flush();
-}
+// The store writes its file at the next flush of the saved files (the end of the step).
+void writeBool(const char* key, bool value) { store().setBool(key, value); }
 
-void writeInt(const char* key, int64_t value) {
-  store().setInt(key, value);
-  store().flush();
-}
+void writeInt(const char* key, int64_t value) { store().setInt(key, value); }
 
 int64_t now() { return engine::Clock::get().now(); }
 
@@ -76,7 +71,6 @@ int UserDefaultManager::getAndResetLatestDeathID() {
 void UserDefaultManager::setLastFoodNumAndDate(int count) {
   store().setInt("last_food_num", count);
   store().setInt("last_food_time", now());
-  store().flush();
 }
 
 int UserDefaultManager::getLastFoodNum() { return toInt(store().getInt("last_food_num", 12)); }

@@ -1,6 +1,7 @@
 #pragma once
 // Player settings, one-shot flags and timestamps in the engine's settings store. Every write is
-// flushed at once. Timestamps are whole seconds since the epoch (64-bit).
+// in memory at once and in the file at the next flush of the saved files (the end of the step,
+// the background, the exit). Timestamps are whole seconds since the epoch (64-bit).
 #include <cstdint>
 
 namespace engine {

@@ -17,8 +17,18 @@
 namespace engine {
 namespace {
 
-std::string describe(const std::string& step, const std::string& path, int err) {
-  return step + " " + path + ": " + std::strerror(err);
+// Fills `failure` (when given) with the message and its kind; always false.
+bool fail(WriteFailure* failure, std::string message, std::string kind) {
+  if (failure) {
+    failure->message = std::move(message);
+    failure->kind = std::move(kind);
+  }
+  return false;
+}
+
+// The failure of a system call: the step and path in the message, the step alone in the kind.
+bool failCall(WriteFailure* failure, const std::string& step, const std::string& path, int err) {
+  return fail(failure, step + " " + path + ": " + std::strerror(err), step + ": " + std::strerror(err));
 }
 
 constexpr std::size_t kSuffixLength = 6;
@@ -46,11 +56,6 @@ std::string randomSuffix() {
 
 const FileSystemCalls kSystemCalls{::write, ::fsync, ::rename};
 const FileSystemCalls* installedCalls = &kSystemCalls;
-
-bool fail(std::string* error, std::string message) {
-  if (error) *error = std::move(message);
-  return false;
-}
 
 }  // namespace
 
@@ -81,25 +86,32 @@ int removeStaleTemporaries(const std::string& folder, int64_t minAgeSeconds) {
 }
 
 bool writeFileAtomically(const std::string& path, std::string_view content, std::string* error) {
+  WriteFailure failure;
+  const bool ok = writeFileAtomically(path, content, &failure);
+  if (!ok && error) *error = std::move(failure.message);
+  return ok;
+}
+
+bool writeFileAtomically(const std::string& path, std::string_view content, WriteFailure* failure) {
   const std::size_t slash = path.rfind('/');
   const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
   const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-  if (base.empty() || base == "." || base == "..") return fail(error, "bad file name in '" + path + "'");
+  if (base.empty() || base == "." || base == "..") {
+    return fail(failure, "bad file name in '" + path + "'", "bad file name");
+  }
 
   std::string temp;
   int fd = -1;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
     temp = folder + "/." + base + ".tmp." + randomSuffix();
     fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0 && errno != EEXIST && errno != EINTR) {
-      return fail(error, describe("create temporary file", temp, errno));
-    }
+    if (fd < 0 && errno != EEXIST && errno != EINTR) return failCall(failure, "create temporary file", temp, errno);
   }
-  if (fd < 0) return fail(error, "create temporary file in " + folder + ": no free name");
+  if (fd < 0) return fail(failure, "create temporary file in " + folder + ": no free name", "no free temporary name");
 
-  auto abandon = [&](const std::string& message) {
+  auto abandon = [&](const std::string& step, int err) {
     ::unlink(temp.c_str());
-    return fail(error, message);
+    return failCall(failure, step, temp, err);
   };
 
   const FileSystemCalls& sys = fileSystemCalls();
@@ -111,11 +123,12 @@ bool writeFileAtomically(const std::string& path, std::string_view content, std:
       if (errno == EINTR) continue;
       const int err = errno;
       ::close(fd);
-      return abandon(describe("write", temp, err));
+      return abandon("write", err);
     }
     if (n == 0) {
       ::close(fd);
-      return abandon("write " + temp + ": no progress");
+      ::unlink(temp.c_str());
+      return fail(failure, "write " + temp + ": no progress", "write: no progress");
     }
     p += n;
     left -= static_cast<std::size_t>(n);
@@ -126,21 +139,24 @@ bool writeFileAtomically(const std::string& path, std::string_view content, std:
   if (sys.fsync(fd) != 0) {
     const int err = errno;
     ::close(fd);
-    return abandon(describe("fsync", temp, err));
+    return abandon("fsync", err);
   }
   // close() is not retried either: on Linux the descriptor is gone even after EINTR.
-  if (::close(fd) != 0) return abandon(describe("close", temp, errno));
+  if (::close(fd) != 0) return abandon("close", errno);
 
   if (sys.rename(temp.c_str(), path.c_str()) != 0) {
-    return abandon(describe("rename to " + path + " from", temp, errno));
+    const int err = errno;
+    ::unlink(temp.c_str());
+    return fail(failure, "rename to " + path + " from " + temp + ": " + std::strerror(err),
+                std::string("rename: ") + std::strerror(err));
   }
 
   const int dirfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirfd < 0) return fail(error, describe("open folder for fsync (file already replaced)", folder, errno));
+  if (dirfd < 0) return failCall(failure, "open folder for fsync (file already replaced)", folder, errno);
   if (sys.fsync(dirfd) != 0) {
     const int err = errno;
     ::close(dirfd);
-    return fail(error, describe("fsync of folder (file already replaced)", folder, err));
+    return failCall(failure, "fsync of folder (file already replaced)", folder, err);
   }
   ::close(dirfd);
   return true;

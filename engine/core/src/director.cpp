@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/log.h"
+#include "engine/saved_file.h"
 
 namespace engine {
 
@@ -149,16 +150,19 @@ void Director::transitionFinished(TransitionScene* transition) {
 }
 
 void Director::step(double dt) {
-  if (!animating_) return;
-  ++frames_;
-  time_ += dt;
-  actions_.setStepIndex(frames_);
-  if (!paused_) {
-    scheduler_.update(dt);
-    actions_.update(dt);
+  if (animating_) {
+    ++frames_;
+    time_ += dt;
+    actions_.setStepIndex(frames_);
+    if (!paused_) {
+      scheduler_.update(dt);
+      actions_.update(dt);
+    }
+    applyChange();
+    AutoreleasePool::instance().drain();
   }
-  applyChange();
-  AutoreleasePool::instance().drain();
+  // Last, so the file holds the whole step: a kill leaves the last completed step on disk.
+  flushSavedFiles();
 }
 
 void Director::drawScene(DrawContext& ctx) {

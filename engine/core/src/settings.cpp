@@ -37,15 +37,35 @@ std::string Settings::getString(const std::string& key, const std::string& defau
 
 bool Settings::has(const std::string& key) const { return values_.count(key) != 0; }
 
-void Settings::setBool(const std::string& key, bool value) { values_[key] = Value(value); }
-void Settings::setInt(const std::string& key, int64_t value) { values_[key] = Value(value); }
-void Settings::setFloat(const std::string& key, double value) { values_[key] = Value(value); }
-void Settings::setString(const std::string& key, const std::string& value) { values_[key] = Value(value); }
-void Settings::remove(const std::string& key) { values_.erase(key); }
+// Every change marks the file dirty, even one that stores the value already there: the file is
+// then rewritten as it was when every change was written through.
+void Settings::setBool(const std::string& key, bool value) {
+  values_[key] = Value(value);
+  changed();
+}
+void Settings::setInt(const std::string& key, int64_t value) {
+  values_[key] = Value(value);
+  changed();
+}
+void Settings::setFloat(const std::string& key, double value) {
+  values_[key] = Value(value);
+  changed();
+}
+void Settings::setString(const std::string& key, const std::string& value) {
+  values_[key] = Value(value);
+  changed();
+}
+void Settings::remove(const std::string& key) {
+  values_.erase(key);
+  changed();
+}
 
-bool Settings::flush() { return writePlistDict(values_, filePath()); }
+bool Settings::flush() {
+  return file_.flush([this] { return writePlistString(Value(values_)); });
+}
 
 void Settings::reload() {
+  flush();  // pending changes belong to the file they were made for
   values_.clear();
   const std::string path = filePath();
   FileUtils& files = FileUtils::instance();

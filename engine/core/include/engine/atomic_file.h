@@ -16,6 +16,16 @@ namespace engine {
 /// and `error` (when given) says which step failed. A failed fsync is never retried.
 bool writeFileAtomically(const std::string& path, std::string_view content, std::string* error = nullptr);
 
+/// Why an atomic write failed: the whole message (with the paths) and its kind, the failing step
+/// and the system's reason without any path, so that a caller retrying the write can tell one
+/// failure from another (e.g. "fsync: Input/output error").
+struct WriteFailure {
+  std::string message;
+  std::string kind;
+};
+/// The same write, reporting the failure's kind as well.
+bool writeFileAtomically(const std::string& path, std::string_view content, WriteFailure* failure);
+
 /// Removes the temporary files that writes into `folder` left behind when the process died
 /// between creating and renaming them (".<name>.tmp.XXXXXX"), once they are older than
 /// `minAgeSeconds` by engine::Clock, so that a write still in progress elsewhere is never touched.

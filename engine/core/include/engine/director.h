@@ -4,8 +4,10 @@
 // A step (one frame of 1/60 s):
 //   1. unless paused: the scheduler (per-frame updates, then timers), then the action manager;
 //   2. a scene change requested before or during the step is applied;
-//   3. the autorelease pool is drained.
-// While the frame loop is stopped (stopAnimation) step() does nothing at all.
+//   3. the autorelease pool is drained;
+//   4. the saved files changed since the last flush are written, each once (flushSavedFiles).
+// While the frame loop is stopped (stopAnimation) a step only does 4: what the host's answers or
+// the background hooks changed is saved, nothing else moves.
 //
 // Scene changes are applied in step 2 of the next step (never in the middle of a callback).
 // Without a transition, the hooks run in this order:

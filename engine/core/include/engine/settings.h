@@ -1,14 +1,17 @@
 #pragma once
 // The key-value settings store: typed values kept in one property-list file in the writable
-// folder ("settings.plist"). Every write lands in memory; flush() replaces the file atomically.
+// folder ("settings.plist"). Every change lands in memory and marks the file dirty; the file is
+// replaced atomically, once, at the next flush of the saved files (engine/saved_file.h: the end of
+// the step, the background, the exit) or by flush().
 #include <cstdint>
 #include <string>
 
+#include "engine/saved_file.h"
 #include "engine/value.h"
 
 namespace engine {
 
-class Settings {
+class Settings final : public SavedStore {
  public:
   /// The store, loaded from the writable folder on first use.
   static Settings& instance();
@@ -26,16 +29,22 @@ class Settings {
   void setString(const std::string& key, const std::string& value);
   void remove(const std::string& key);
 
-  /// Writes the whole store atomically. False (logged) when the write failed.
+  /// Writes the whole store atomically now when it holds changes the file lacks. False when the
+  /// write failed (logged once per kind of failure; the changes stay pending for the next flush).
   bool flush();
-  /// Drops what is in memory and reads the file again (tests; a changed writable folder).
+  bool flushDirty() override { return flush(); }
+  /// Writes what is pending, then drops what is in memory and reads the file again (tests; a
+  /// changed writable folder).
   void reload();
   /// Full path of the file.
   std::string filePath() const;
 
  private:
   Settings();
+  void changed() { file_.markDirty(filePath()); }
+
   ValueMap values_;
+  SavedFile file_{"settings.plist"};
 };
 
 }  // namespace engine
