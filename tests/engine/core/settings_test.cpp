@@ -64,10 +64,13 @@ TEST(Settings, FlushWritesOnePlistThatReloadAndPlistlibRead) {
   const std::string text = coreb::slurp(s.filePath());
   EXPECT_NE(text.find("<key>last_date</key>\n\t<integer>4102444800</integer>"), std::string::npos) << text;
 
-  s.setInt("last_date", 1);  // not flushed: dropped by reload
+  s.setInt("last_date", 1);  // pending: reload writes it before it reads the file again
   s.reload();
   EXPECT_TRUE(s.getBool("tutorial_dead", false));
-  EXPECT_EQ(s.getInt("last_date", 0), 4102444800LL);
+  EXPECT_EQ(s.getInt("last_date", 0), 1);
+  EXPECT_NE(coreb::slurp(s.filePath()).find("<integer>1</integer>"), std::string::npos);
+  s.setInt("last_date", 4102444800LL);
+  ASSERT_TRUE(s.flush());
   EXPECT_EQ(s.getFloat("volume", 0), 0.5);
   EXPECT_EQ(s.getString("name", ""), "a&b");
 

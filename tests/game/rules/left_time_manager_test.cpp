@@ -128,6 +128,7 @@ TEST(LeftTimeManager, TheStoreIsRewrittenOnlyWhenTheClockMoves) {
   engine::Settings& settings = engine::Settings::instance();
   const std::string file = settings.filePath();
   auto rewritten = [&file] {
+    engine::Director::instance().step();  // the files are written at the end of the step
     const bool there = std::filesystem::exists(file);
     std::filesystem::remove(file);
     return there;
@@ -140,7 +141,7 @@ TEST(LeftTimeManager, TheStoreIsRewrittenOnlyWhenTheClockMoves) {
     EXPECT_FALSE(rewritten()) << "full points, second " << second;
   }
 
-  TolpiManager::getInstance()->reduceEventPoint();  // starts the clock, and says so at once
+  TolpiManager::getInstance()->reduceEventPoint();  // starts the clock, saved in the same step
   EXPECT_TRUE(rewritten());
   env.clock().advance(3599);
   LeftTimeManager::checkLeftTimeAndGetEventPoint();

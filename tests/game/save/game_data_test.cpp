@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/director.h"
 #include "engine/log.h"
 #include "engine/plist.h"
 #include "game/support/ChildProcess.h"
@@ -165,33 +166,44 @@ TEST(GameData, DeletingOneFileRecreatesOnlyThatOne) {
   EXPECT_EQ(data->getStatusDataFromKey("current_level"), 4);
 }
 
-TEST(GameData, SettersWriteThroughAtOnceInBothEncodings) {
+TEST(GameData, SettersChangeMemoryAtOnceAndTheirFileAtTheEndOfTheStep) {
   GameTestEnv env;
   GameData* data = GameData::sharedInstance();
+  auto endStep = [] { engine::Director::instance().step(); };
   data->setFoodStatusWithID(3, true);
+  EXPECT_TRUE(data->getFoodStatusFromID(3));  // read back within the step
+  EXPECT_EQ(stringsOf(env.path("food_status_data"))["food_id_3"], "false") << "written before the step ended";
+  endStep();
   auto status = stringsOf(env.path("food_status_data"));
   EXPECT_EQ(status["food_id_3"], "1");
   EXPECT_EQ(status["food_id_2"], "false");
   EXPECT_TRUE(data->getFoodStatusFromID(3));
   EXPECT_FALSE(data->getFoodStatusFromID(2));
   data->setFoodStatusWithID(3, false);
+  endStep();
   EXPECT_EQ(stringsOf(env.path("food_status_data"))["food_id_3"], "0");
   EXPECT_FALSE(data->getFoodStatusFromID(3));
 
   data->setEventDeathCountDataWithID(2, 3);
   EXPECT_EQ(data->getEventDeathCountDataFromID(2), 3);
+  endStep();
   EXPECT_EQ(stringsOf(env.path("event_death_count_data"))["event_id_2"], "3");
 
   data->setStatusDataWithKey("current_mp", -25);
-  EXPECT_EQ(stringsOf(env.path("game_data"))["current_mp"], "-25");
   EXPECT_EQ(data->getStatusDataFromKey("current_mp"), -25);
+  endStep();
+  EXPECT_EQ(stringsOf(env.path("game_data"))["current_mp"], "-25");
 
-  // Each setter replaces its own file and no other.
+  // Each setter replaces its own file and no other; a step without changes writes nothing.
   FileStamp deathsBefore = stampOf(env.path("death_list_data"));
   FileStamp ranksBefore = stampOf(env.path("tolpi_list_data"));
   data->setTolpiDataWithID(5, true);
+  endStep();
   EXPECT_EQ(stampOf(env.path("death_list_data")), deathsBefore);
   EXPECT_NE(stampOf(env.path("tolpi_list_data")), ranksBefore);
+  ranksBefore = stampOf(env.path("tolpi_list_data"));
+  endStep();
+  EXPECT_EQ(stampOf(env.path("tolpi_list_data")), ranksBefore);
 }
 
 TEST(GameData, StoredTextsReadAsBooleansAndIntegers) {
@@ -315,6 +327,7 @@ TEST(GameData, FilesReadByAnIndependentPlistReader) {
   data->setStatusDataWithKey("current_weight", 1239);
   data->setDeathDataWithID(103, true);
   data->setEventDeathCountDataWithID(4, 2);
+  engine::Director::instance().step();
   std::string script =
       "import plistlib,sys,json\n"
       "d=sys.argv[1] if len(sys.argv)>1 else \"" +
@@ -348,6 +361,7 @@ TEST(GameData, AFolderFifoOrHugeFileWhereASaveBelongsIsSetAsideAndStartsAfresh) 
   GameData* data = GameData::sharedInstance();  // must not block on the fifo
   EXPECT_EQ(data->getStatusDataFromKey("current_mp"), 100);
   data->setStatusDataWithKey("current_mp", 321);  // saves land again
+  engine::Director::instance().step();
   EXPECT_EQ(stringsOf(env.path("game_data"))["current_mp"], "321");
   EXPECT_EQ(stringsOf(env.path("death_list_data")).size(), 16u);
   EXPECT_EQ(stringsOf(env.path("food_skill_data")).count("pad"), 0u);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/director.h"
 #include "engine/log.h"
 #include "engine/plist.h"
 #include "engine/settings.h"
@@ -61,7 +62,7 @@ TEST(UserDefaultManager, LatestDeathIsReadOnce) {
   EXPECT_EQ(UserDefaultManager::getAndResetLatestDeathID(), 99999);
 }
 
-TEST(UserDefaultManager, EveryWriteIsFlushedAndSurvivesARestart) {
+TEST(UserDefaultManager, EveryWriteIsSavedByTheEndOfTheStepAndSurvivesARestart) {
   GameTestEnv env;
   struct Flag {
     const char* key;
@@ -89,7 +90,9 @@ TEST(UserDefaultManager, EveryWriteIsFlushedAndSurvivesARestart) {
   };
   for (const Flag& f : flags) {
     f.write();
-    // Flushed at once: the file on disk already holds the value.
+    EXPECT_EQ(f.read(), f.expected) << f.key << " reads back within the step";
+    engine::Director::instance().step();
+    // Written at the end of the step: the file on disk holds the value.
     engine::ValueMap onDisk = engine::readPlistDict(engine::Settings::instance().filePath());
     ASSERT_TRUE(onDisk.count(f.key)) << f.key;
     EXPECT_EQ(onDisk[f.key].asBool(), f.expected) << f.key;

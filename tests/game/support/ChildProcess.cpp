@@ -6,7 +6,10 @@
 
 #include <cstdio>
 
+#include "engine/saved_file.h"
+
 int runInChildProcess(const std::function<void()>& body) {
+  engine::flushSavedFiles();
   std::fflush(nullptr);
   pid_t pid = fork();
   if (pid < 0) return 2;
@@ -14,6 +17,7 @@ int runInChildProcess(const std::function<void()>& body) {
     int code = 0;
     try {
       body();
+      engine::flushSavedFiles();
       code = testing::Test::HasFailure() ? 1 : 0;
     } catch (...) {
       code = 2;
