@@ -17,6 +17,7 @@
 #include "engine/http_client.h"
 #include "engine/log.h"
 #include "engine/notification_center.h"
+#include "engine/plist.h"
 #include "engine/seams.h"
 #include "engine/settings.h"
 #include "engine/sprite_frame.h"
@@ -245,6 +246,32 @@ TEST_F(AppShellTest, BackgroundAndForegroundOnEveryScreen) {
   EXPECT_EQ(TolpiManager::getInstance()->getEventPoint(), 3);
   EXPECT_EQ(pointsWhenActive, 3);
   engine::NotificationCenter::instance().removeAllObservers(&observer);
+}
+
+TEST_F(AppShellTest, GoingToTheBackgroundSavesWhatChangedSinceTheLastStep) {
+  engine::Application* app = app_->launch();
+  ASSERT_NE(app, nullptr);
+  app_->step(60);
+  auto savedTaps = [] {
+    return GameData::readInt(&engine::readPlistDict(GameData::pathForName("game_data"))["tap_count"]);
+  };
+  auto savedFever = [] {
+    return engine::readPlistDict(engine::Settings::instance().filePath())["tutorial_fever"].asBool();
+  };
+  // Changed outside a step (as an answer of the platform may), then the app is sent away: the
+  // phone may end it there without another frame.
+  GameData::sharedInstance()->setStatusDataWithKey("tap_count", 4321);
+  UserDefaultManager::didFinishedTutorialFever();
+  EXPECT_NE(savedTaps(), 4321);
+  EXPECT_FALSE(savedFever());
+  app->applicationDidEnterBackground();
+  EXPECT_EQ(savedTaps(), 4321);
+  EXPECT_TRUE(savedFever());
+  // In the background a step moves nothing but still saves.
+  GameData::sharedInstance()->setStatusDataWithKey("tap_count", 4322);
+  app_->step();
+  EXPECT_EQ(savedTaps(), 4322);
+  app->applicationWillEnterForeground();
 }
 
 TEST_F(AppShellTest, RecreatedSurfaceKeepsTheScreenAndReloadsTextures) {

@@ -8,9 +8,11 @@
 
 #include "engine/director.h"
 #include "engine/menu.h"
+#include "engine/plist.h"
 #include "engine/scene.h"
 #include "engine/sprite.h"
 #include "game/support/ScreenFixture.h"
+#include "game/support/WriteCounter.h"
 #include "home/StatusLayer.h"
 #include "rules/TolpiManager.h"
 #include "settings/ConfigLayer.h"
@@ -165,6 +167,30 @@ TEST_F(StatusBar, BonusFeedingStepByStep) {
     bar->removeFromParent();
     EXPECT_EQ(GameData::sharedInstance()->getStatusDataFromKey("bonus_num"), 0);
   }
+}
+
+TEST_F(StatusBar, BonusFeedingWritesTheSavedGameOncePerStep) {
+  StatusLayer* bar = runBar();
+  TolpiManager* t = TolpiManager::getInstance();
+  setStatus(6, 10000);
+  t->setBounusWeight(1000);
+  t->saveBonus();
+  bar->checkBonus();
+  WriteCounter writes;
+  for (int frame = 1; frame <= 200; ++frame) {
+    writes.clear();
+    step();
+    // Weight and the bonus left both change every frame: one rewrite of game_data holds both.
+    ASSERT_EQ(writes.of("game_data"), 1) << "frame " << frame;
+    for (const auto& [name, count] : writes.all()) ASSERT_LE(count, 1) << name << ", frame " << frame;
+    ASSERT_EQ(GameData::readInt(&engine::readPlistDict(GameData::pathForName("game_data"))["current_weight"]),
+              10000 + 5 * frame)
+        << "the file holds the frame's weight";
+  }
+  EXPECT_FALSE(bar->isFeeding());
+  writes.clear();
+  step(5);
+  EXPECT_TRUE(writes.all().empty()) << "nothing changes, nothing is written";
 }
 
 TEST_F(StatusBar, LeavingDuringAFeedingKeepsWhatWasNotFed) {

@@ -3,9 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/director.h"
 #include "engine/settings.h"
 #include "game/support/ChildProcess.h"
 #include "game/support/GameTestEnv.h"
+#include "game/support/WriteCounter.h"
 #include "rules/DeathManager.h"
 #include "rules/NumberUtil.h"
 #include "rules/TolpiManager.h"
@@ -39,6 +41,38 @@ void expectRecord(const Outcome& o, const std::string& context) {
 }
 
 }  // namespace
+
+TEST(DeathManager, ADeathWritesEachFileItChangesOnceAtTheEndOfItsStep) {
+  GameTestEnv env;
+  env.host().setSignedIn(true);
+  GameData::sharedInstance();
+  UserDefaultManager::settings();
+  engine::Director::instance().step();  // start-up writes done
+  struct Case {
+    int cause;
+    const char* kind;
+  } cases[] = {{103, "food"}, {2, "adventure"}, {203, "hazard"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    placeCreature(3, 1239);
+    engine::Director::instance().step();
+    WriteCounter writes;
+    DeathManager::sharedInstance()->updateStatusData(c.cause);
+    EXPECT_TRUE(writes.all().empty()) << "nothing is written before the step ends";
+    engine::Director::instance().step();
+    EXPECT_EQ(writes.of("game_data"), 1);
+    EXPECT_EQ(writes.of("settings.plist"), 1);
+    EXPECT_EQ(writes.of("tolpi_list_data"), 1);
+    EXPECT_GE(writes.all().size(), 3u);
+    for (const auto& [name, count] : writes.all()) EXPECT_EQ(count, 1) << name;
+    // What the step saved is what a new launch reads.
+    ASSERT_EQ(runInChildProcess([] {
+                EXPECT_EQ(TolpiManager::getInstance()->getLevel(), 1);
+                EXPECT_EQ(TolpiManager::getInstance()->getWeight(), 10);
+              }),
+              0);
+  }
+}
 
 TEST(DeathManager, FirstFoodDeathRecordsAndStartsTheNextGeneration) {
   GameTestEnv env;
