@@ -25,6 +25,12 @@ bool fastPathsByDefault() {
   const char* v = std::getenv("TOLPI_RENDER_FASTPATHS");
   return !(v && std::strcmp(v, "0") == 0);
 }
+// TOLPI_RENDER_DIRECT=0 sends the software renderer's copies through SDL instead of drawing them
+// into the output's pixels (to compare whole runs and figures).
+bool directCopiesByDefault() {
+  const char* v = std::getenv("TOLPI_RENDER_DIRECT");
+  return !(v && std::strcmp(v, "0") == 0);
+}
 }  // namespace
 
 namespace media {
@@ -101,7 +107,7 @@ struct Renderer::TargetState {
 
 SDL_Renderer* sdlRenderer(const Renderer& renderer) { return renderer.backend().renderer; }
 
-Renderer::Renderer() : backend_(std::make_unique<Backend>()) {}
+Renderer::Renderer() : backend_(std::make_unique<Backend>()), directCopies_(directCopiesByDefault()) {}
 
 bool Renderer::isHeadless() const { return backend_->window == nullptr; }
 
@@ -340,6 +346,11 @@ void Renderer::setFastPaths(bool on) {
   fastPaths_ = on;
 }
 
+void Renderer::setDirectCopies(bool on) {
+  flush();
+  directCopies_ = on;
+}
+
 void Renderer::drawTriangles(Ref* texture, const Vertex* vertices, std::size_t count, BlendMode mode) {
   if (count < 3) return;
   if (!clips_.empty() && (clips_.back().size.width <= 0 || clips_.back().size.height <= 0)) return;
@@ -470,6 +481,56 @@ bool Renderer::appendCopy(const Vertex* v, float texW, float texH) {
   return true;
 }
 
+namespace {
+// The pixels SDL's software renderer draws into when we may write them ourselves: the headless
+// surface or the window's surface, in a 32-bit format the blitter knows and needing no lock.
+// Render targets are SDL's own textures and cannot be reached, so they stay with SDL.
+bool directTarget(const Renderer::Backend& b, media::PixelTarget& out) {
+  SDL_Surface* s = b.surface ? b.surface : b.window ? SDL_GetWindowSurface(b.window) : nullptr;
+  if (!s || !s->pixels || SDL_MUSTLOCK(s) || s->format->BytesPerPixel != 4 || s->pitch % 4 != 0) return false;
+  const Uint32 f = s->format->format;
+  if (f != SDL_PIXELFORMAT_RGBA32 && f != SDL_PIXELFORMAT_ARGB8888 && f != SDL_PIXELFORMAT_RGB888) return false;
+  out.pixels = static_cast<uint32_t*>(s->pixels);
+  out.pitchPixels = s->pitch / 4;
+  out.width = s->w;
+  out.height = s->h;
+  out.swapRB = f != SDL_PIXELFORMAT_RGBA32;
+  return true;
+}
+
+// A picture's texels for the blitter: on the software renderer pictures are streaming RGBA32
+// textures (see Texture::gpuTexture), whose lock hands out the texture's own pixels without a
+// copy. False for anything else (render targets); the caller unlocks after use.
+bool lockSource(SDL_Texture* tex, media::PixelSource& out) {
+  Uint32 format = 0;
+  int access = 0, w = 0, h = 0;
+  if (SDL_QueryTexture(tex, &format, &access, &w, &h) != 0 || format != SDL_PIXELFORMAT_RGBA32 ||
+      access != SDL_TEXTUREACCESS_STREAMING)
+    return false;
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(tex, nullptr, &pixels, &pitch) != 0 || pitch % 4 != 0) return false;
+  out.pixels = static_cast<const uint32_t*>(pixels);
+  out.pitchPixels = pitch / 4;
+  out.width = w;
+  out.height = h;
+  return true;
+}
+}  // namespace
+
+media::PixelClip Renderer::directClip(int width, int height) const {
+  media::PixelClip c{0, 0, width, height};
+  if (clips_.empty()) return c;
+  // Rounded as applyClip rounds it for SDL.
+  const Rect& r = clips_.back();
+  const long x = std::lround(r.origin.x), y = std::lround(r.origin.y);
+  c.x0 = static_cast<int>(std::clamp<long>(x, 0, width));
+  c.y0 = static_cast<int>(std::clamp<long>(y, 0, height));
+  c.x1 = static_cast<int>(std::clamp<long>(x + std::lround(r.size.width), c.x0, width));
+  c.y1 = static_cast<int>(std::clamp<long>(y + std::lround(r.size.height), c.y0, height));
+  return c;
+}
+
 void Renderer::flush() {
   if (batchRuns_.empty()) {
     batchTexture_ = nullptr;
@@ -509,8 +570,20 @@ void Renderer::flush() {
     SDL_SetTextureColorMod(tex, b[0], b[1], b[2]);
     SDL_SetTextureAlphaMod(tex, b[3]);
   };
+  // Copies go straight into the output's pixels when it can be reached and so can the texels.
+  media::PixelTarget target;
+  media::PixelSource source;
+  bool direct = software_ && fastPaths_ && directCopies_ && targets_.empty() && (!batchTexture_ || tex) &&
+                std::any_of(batchRuns_.begin(), batchRuns_.end(), [](const Run& r) { return r.copy; }) &&
+                directTarget(*backend_, target);
+  const bool locked = direct && tex && lockSource(tex, source);
+  if (tex && !locked) direct = false;
   if (!batchTexture_ || tex) {
     for (const Run& run : batchRuns_) {
+      if (run.copy && direct) {
+        drawCopiesDirectly(run, target, source, tex != nullptr, canSkipBlend);
+        continue;
+      }
       if (!run.copy) {
         setBlend(canSkipBlend && run.opaque ? SDL_BLENDMODE_NONE : blend);
         if (tex) setMod(0xFFFFFFFFu);
@@ -546,6 +619,7 @@ void Renderer::flush() {
         ++quadCopies_;
       }
     }
+    if (locked) SDL_UnlockTexture(tex);
     // Leave the texture as others expect it (plain blending, no modulation).
     if (tex) {
       setMod(0xFFFFFFFFu);
@@ -560,6 +634,27 @@ void Renderer::flush() {
   batchRuns_.clear();
   batchCount_ = 0;
   batchTexture_ = nullptr;
+}
+
+void Renderer::drawCopiesDirectly(const Run& run, const media::PixelTarget& target,
+                                  const media::PixelSource& source, bool textured, bool canSkipBlend) {
+  // SDL still holds drawing queued before these copies; it goes first.
+  SDL_RenderFlush(backend_->renderer);
+  const media::PixelClip clip = directClip(target.width, target.height);
+  const media::BlitMode blend = batchMode_ == BlendMode::Additive ? media::BlitMode::Add : media::BlitMode::Blend;
+  for (uint32_t k = run.first; k < run.first + run.count; ++k) {
+    const QuadCopy& q = batchCopies_[k];
+    const bool opaque = (q.color >> 24) == 255;  // SDL_Color bytes: alpha is the last
+    const media::BlitMode mode = canSkipBlend && opaque ? media::BlitMode::Replace : blend;
+    const int x = static_cast<int>(q.x), y = static_cast<int>(q.y), w = static_cast<int>(q.w),
+              h = static_cast<int>(q.h);
+    if (textured) {
+      backend_->blitter.copy(target, clip, source, x, y, w, h, q.sx, q.sy, q.sw, q.sh, q.flip, q.color, mode);
+    } else {
+      backend_->blitter.fill(target, clip, x, y, w, h, q.color, mode);
+    }
+    ++quadCopies_;
+  }
 }
 
 bool Renderer::readPixels(std::vector<uint8_t>& rgba, int& width, int& height) {

@@ -8,6 +8,7 @@
 
 #include "engine/backend_handles.h"
 #include "engine/renderer.h"
+#include "software_blit.h"
 
 namespace engine {
 
@@ -15,6 +16,7 @@ struct Renderer::Backend {
   SDL_Window* window = nullptr;      // not owned; null for a headless renderer
   SDL_Renderer* renderer = nullptr;  // owned
   SDL_Surface* surface = nullptr;    // owned; the headless renderer's output
+  media::SoftwareBlitter blitter;    // the software renderer's copies and filled rectangles
 };
 
 }  // namespace engine

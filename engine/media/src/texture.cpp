@@ -170,7 +170,20 @@ GpuTexture* Texture::gpuTexture(Renderer& renderer) {
   if (gpu_ && uploadIsLive(gpuGeneration_)) SDL_DestroyTexture(media::sdl(gpu_));
   gpu_ = nullptr;
   if (!pixels_) return nullptr;
-  SDL_Texture* uploaded = SDL_CreateTextureFromSurface(media::sdl(renderer), media::sdl(pixels_));
+  SDL_Surface* pixels = media::sdl(pixels_);
+  SDL_Texture* uploaded = nullptr;
+  if (renderer.isSoftware()) {
+    // Streaming RGBA32: the renderer's own copies read the texels through a lock, which on the
+    // software renderer is the texture's one surface (no second copy, nothing per frame).
+    uploaded = SDL_CreateTexture(media::sdl(renderer), SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
+                                 width_, height_);
+    if (uploaded && SDL_UpdateTexture(uploaded, nullptr, pixels->pixels, pixels->pitch) != 0) {
+      SDL_DestroyTexture(uploaded);
+      uploaded = nullptr;
+    }
+  } else {
+    uploaded = SDL_CreateTextureFromSurface(media::sdl(renderer), pixels);
+  }
   if (!uploaded) {
     logf(LogLevel::Warn, "texture", "upload %s: %s", name_.c_str(), SDL_GetError());
     return nullptr;

@@ -13,6 +13,11 @@
 namespace engine {
 
 class Node;
+namespace media {
+struct PixelTarget;
+struct PixelSource;
+struct PixelClip;
+}  // namespace media
 
 /// Draws the node tree as textured triangles. Design units (origin bottom left, y up) are
 /// fitted whole into the output (uniform scale, centred, black borders). Consecutive triangles of
@@ -50,6 +55,8 @@ class Renderer : public DrawContext {
   /// True for the window kind that got an accelerated renderer.
   bool isAccelerated() const { return accelerated_; }
   bool isHeadless() const;
+  /// True for SDL's software renderer (headless, or a window without an accelerated one).
+  bool isSoftware() const { return software_; }
   /// True while drawing goes into a render target rather than the output.
   bool isDrawingToTarget() const { return !targets_.empty(); }
   /// Name of the backend's render driver ("software", "opengl", ...).
@@ -101,6 +108,10 @@ class Renderer : public DrawContext {
   /// as before they existed (benchmarks and tests compare the two).
   void setFastPaths(bool on);
   bool fastPaths() const { return fastPaths_; }
+  /// With the fast paths on, the software renderer draws copies and filled rectangles into the
+  /// output's pixels itself (the default; not into render targets) or, off, through SDL's copies.
+  void setDirectCopies(bool on);
+  bool directCopies() const { return directCopies_; }
 
  private:
   Renderer();
@@ -125,6 +136,9 @@ class Renderer : public DrawContext {
   void applyClip();
   bool appendCopy(const Vertex* v, float texW, float texH);
   void appendTriangle(const Vertex* v);
+  void drawCopiesDirectly(const Run& run, const media::PixelTarget& target, const media::PixelSource& source,
+                          bool textured, bool canSkipBlend);
+  media::PixelClip directClip(int width, int height) const;
 
   std::unique_ptr<Backend> backend_;
   bool accelerated_ = false;
@@ -147,6 +161,7 @@ class Renderer : public DrawContext {
   std::size_t quadCopies_ = 0;
   bool software_ = false;  // the software renderer: copies are its fast path
   bool fastPaths_ = true;
+  bool directCopies_ = true;
 };
 
 }  // namespace engine
