@@ -1,5 +1,7 @@
 // The software renderer's copy path for rectangles against its triangle path: the same scene is
 // drawn both ways and compared pixel by pixel, and sampled against the colours it must show.
+#include <SDL.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -7,6 +9,8 @@
 #include <vector>
 
 #include "engine/layer.h"
+#include "engine/render_texture.h"
+#include "engine/sdl_host.h"
 #include "engine/scene.h"
 #include "engine/scroll_view.h"
 #include "media_fixture.h"
@@ -81,9 +85,11 @@ struct Case {
   bool tintedToBlack = false;  // a quadrant turns black, so background pixels cannot tell coverage
 };
 
-TEST_F(RendererFastPath, CopiesDrawWhatTrianglesDraw) {
+// The cases both comparisons below draw: triangles against copies, and SDL's copies against
+// the renderer's own.
+std::vector<Case> copyCases() {
   const Color4B grey(100, 100, 100, 255);
-  const std::vector<Case> cases = {
+  return {
       {"plain", [](Scene*, Sprite*) {}, true, {{{90, 110}, kRed}, {{110, 90}, kYellow}, {{125, 100}, kBlack}}},
       {"flip x",
        [](Scene*, Sprite* s) { s->setFlipX(true); },
@@ -153,7 +159,10 @@ TEST_F(RendererFastPath, CopiesDrawWhatTrianglesDraw) {
        true,
        {{{620, 1132}, kRed}, {{636, 1125}, kYellow}, {{595, 1120}, kBlue}, {{585, 1120}, kBlack}}},
   };
-  for (const Case& c : cases) {
+}
+
+TEST_F(RendererFastPath, CopiesDrawWhatTrianglesDraw) {
+  for (const Case& c : copyCases()) {
     SCOPED_TRACE(c.name);
     Director::instance().reset();
     Scene* scene = Scene::create();
@@ -314,6 +323,128 @@ TEST_F(RendererFastPath, MixedBatchesKeepTheirDrawingOrder) {
   EXPECT_TRUE(colorNear(at(112, 300), kBlack));  // the black turned one over it
   EXPECT_TRUE(colorNear(at(128, 310), kRed));    // the last one over the turned one
   EXPECT_TRUE(colorNear(at(400, 300), kGreen));
+}
+
+// A w x h picture of the quadrant colours whose alpha rises from 0 at the left edge to 255 at the
+// right and is halved in the bottom rows: every blend weight shows.
+std::vector<uint8_t> alphaRamp(int w, int h) {
+  std::vector<uint8_t> px = mediatest::quadrants(w, h);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const int a = x * 255 / (w - 1);
+      px[(static_cast<std::size_t>(y) * w + x) * 4 + 3] = static_cast<uint8_t>(y >= h * 3 / 4 ? a / 2 : a);
+    }
+  }
+  return px;
+}
+
+// SDL's own copies and the renderer's copies into the output's pixels draw the same frame: the
+// same pixels covered, colours within SDL's rounding (its blitters divide by 255 and by 256 in
+// places, so a channel may differ by 2) and, where SDL scales a copy that reaches past the
+// output, its texel choice at the cut edge (one row or column).
+TEST_F(RendererFastPath, DirectCopiesDrawWhatSdlCopiesDraw) {
+  constexpr int kRounding = 2;
+  Texture* ramp = texture(alphaRamp(40, 40), 40, 40, "ramp");
+  ASSERT_FALSE(ramp->isOpaque());
+  std::vector<Case> cases = copyCases();
+  const Color4B grey(100, 100, 100, 255);
+  auto onGrey = [grey](Scene* scene) { scene->addChild(LayerColor::create(grey), -1); };
+  cases.push_back({"real alpha", [&](Scene* scene, Sprite* s) { onGrey(scene), s->setTexture(ramp); }, true, {}});
+  cases.push_back({"real alpha, tinted, faded, flipped and scaled by 2.3",
+                   [&](Scene* scene, Sprite* s) {
+                     onGrey(scene), s->setTexture(ramp), s->setColor(Color3B(200, 255, 90)), s->setOpacity(170),
+                         s->setFlipX(true), s->setFlipY(true), s->setScale(2.3f);
+                   },
+                   true,
+                   {}});
+  cases.push_back({"real alpha, additive, scaled down by 0.6",
+                   [&](Scene* scene, Sprite* s) {
+                     onGrey(scene), s->setTexture(ramp), s->setBlendMode(BlendMode::Additive), s->setScale(0.6f);
+                   },
+                   true,
+                   {}});
+  cases.push_back({"half-transparent layers over each other",
+                   [](Scene* scene, Sprite* s) {
+                     scene->addChild(LayerColor::create(Color4B(30, 200, 90, 255)), -2);
+                     scene->addChild(LayerColor::create(Color4B(250, 10, 160, 77)), -1);
+                     s->setOpacity(1);
+                   },
+                   true,
+                   {}});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Director::instance().reset();
+    Scene* scene = Scene::create();
+    Sprite* s = quadrantSprite(100, 100);
+    scene->addChild(s);
+    c.setup(scene, s);
+    show(scene);
+    renderer_->setDirectCopies(false);
+    Frame sdl = draw(true);
+    renderer_->setDirectCopies(true);
+    Frame direct = draw(true);
+    EXPECT_EQ(sdl.copies, direct.copies);
+    EXPECT_EQ(coverageDiffers(sdl, direct, at(600, 600)), 0u);
+    // A 1:1 picture inside the output must agree to the rounding everywhere.
+    const Rect box = s->getBoundingBox();
+    const bool inside = box.getMinX() >= 0 && box.getMinY() >= 0 && box.getMaxX() <= 640 && box.getMaxY() <= 1136;
+    const float size = 40 * std::max(1.0f, std::fabs(s->getScaleX()));
+    const bool exact = inside && std::fabs(s->getScaleX()) == 1 && std::fabs(s->getScaleY()) == 1;
+    EXPECT_LE(differing(sdl, direct, kRounding), static_cast<std::size_t>(exact ? 0 : size + size));
+  }
+  renderer_->setDirectCopies(true);
+}
+
+TEST_F(RendererFastPath, DirectCopiesIntoAWindowSurfaceAndLeaveRenderTargetsToSdl) {
+  // Under the dummy video driver a window gets SDL's software renderer on a window surface whose
+  // bytes are B, G, R; a render target drawn and then shown goes through SDL either way.
+  renderer_.reset();
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  SDL_Window* window = SDL_CreateWindow("t", 0, 0, 320, 568, 0);
+  ASSERT_TRUE(window) << SDL_GetError();
+  {
+    std::unique_ptr<Renderer> r = Renderer::createForWindow(nativeWindow(window), false);
+    ASSERT_TRUE(r);
+    if (r->driverName() != "software") GTEST_SKIP() << "window renderer is " << r->driverName();
+    Texture* ramp = texture(alphaRamp(40, 40), 40, 40, "ramp");
+    Scene* scene = Scene::create();
+    scene->addChild(LayerColor::create(Color4B(20, 60, 200, 255)));
+    Sprite* a = Sprite::createWithTexture(ramp);
+    a->setPosition(200, 300), a->setScale(3), a->setFlipX(true), a->setColor(Color3B(255, 120, 40));
+    scene->addChild(a);
+    RenderTexture* target = RenderTexture::create(64, 64);
+    ASSERT_TRUE(target);
+    Sprite* inside = quadrantSprite(32, 32);
+    inside->setOpacity(200);
+    target->beginWithClear(Color4B(0, 0, 0, 0));
+    inside->visit(*r, AffineTransform::identity(), true);
+    target->end();
+    target->setPosition(450, 700);
+    target->setScale(2);
+    scene->addChild(target);
+    Director::instance().runWithScene(scene);
+    Director::instance().step();
+    auto drawWith = [&](bool direct) {
+      r->setDirectCopies(direct);
+      r->renderFrame();
+      Frame f;
+      EXPECT_TRUE(r->readPixels(f.rgba, f.width, f.height));
+      return f;
+    };
+    Frame sdl = drawWith(false);
+    Frame direct = drawWith(true);
+    ASSERT_EQ(sdl.rgba.size(), direct.rgba.size());
+    EXPECT_EQ(coverageDiffers(sdl, direct, Color4B(20, 60, 200, 255)), 0u);
+    EXPECT_LE(differing(sdl, direct, 2), 0u);
+    // The tinted ramp is drawn mirrored: opaque at its left edge, clear at its right.
+    const Vec2 left = r->designToPixels({200 - 55, 300 + 30}), right = r->designToPixels({200 + 59, 300 + 30});
+    const Color4B l = r->pixelAt(static_cast<int>(left.x), static_cast<int>(left.y));
+    EXPECT_TRUE(colorNear(l, Color4B(0, 120, 0, 255), 12)) << int(l.r) << "," << int(l.g) << "," << int(l.b);
+    EXPECT_TRUE(colorNear(r->pixelAt(static_cast<int>(right.x), static_cast<int>(right.y)), Color4B(20, 60, 200, 255)));
+    Director::instance().reset();
+  }
+  SDL_DestroyWindow(window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 }  // namespace
