@@ -27,7 +27,13 @@
 #include "engine/seams.h"
 #include "engine/settings.h"
 #include "engine/sprite.h"
+#include "adventure/EventSuccessLayer.h"
 #include "home/GameLayer.h"
+#include "master/EventModel.h"
+#include "master/FoodManager.h"
+#include "sequences/CutInLayer.h"
+#include "sequences/DeathSuddenlyLayer.h"
+#include "ui/Layout.h"
 #include "rules/TolpiManager.h"
 #include "save/UserDefaultManager.h"
 #include "support/counting_allocator.h"
@@ -199,6 +205,72 @@ void BM_HomeParticles(benchmark::State& state) {
   for (auto* e : emitters) e->removeFromParent();
 }
 BENCHMARK(BM_HomeParticles)->Unit(benchmark::kMillisecond);
+
+// The sequences over the home, each built as the game builds it, timed frame by frame over a
+// fixed stretch of simulated time (so every run covers the same part of the sequence).
+constexpr int kSequenceFrames = 300;  // 5 s at 60 Hz
+
+// The food cut-in (GameLayer::showCutIn for a food whose fate is a cut-in): the panel over the
+// stage, the first page typing out, then waiting for a tap.
+void BM_CutInOverHome(benchmark::State& state) {
+  setUpOnce();
+  gHome->currentFood = FoodManager::getInstance()->getObjectWithId(3);
+  if (!gHome->currentFood) {
+    state.SkipWithError("no food 3");
+    return;
+  }
+  gHome->showCutIn();
+  if (!gHome->cutInLayer) {
+    state.SkipWithError("the cut-in could not be built");
+    return;
+  }
+  timeHeavyFrames(state, "home + food cut-in");
+  gHome->currentFood = nullptr;  // its fate is not drawn: the home goes on as it was
+  gHome->didFinishCutIn();
+  gHome->resumeGameActions();
+}
+BENCHMARK(BM_CutInOverHome)->Iterations(kSequenceFrames)->Unit(benchmark::kMillisecond);
+
+// The sudden death over the home (as GameLayer::deathWithDeathID shows it, without recording a
+// death): the overlays flashing, the words, the dead creature and its caption.
+void BM_DeathSuddenlyOverHome(benchmark::State& state) {
+  setUpOnce();
+  DeathSuddenlyLayer* layer = DeathSuddenlyLayer::create();
+  if (!layer) {
+    state.SkipWithError("the sudden death could not be built");
+    return;
+  }
+  gHome->pauseGameActions();
+  layer->changeWinSize();
+  layer->start();
+  gHome->addChild(layer, ui::kSequenceZOrder);
+  timeHeavyFrames(state, "home + sudden death");
+  layer->removeFromParent();
+  gHome->resumeGameActions();
+}
+BENCHMARK(BM_DeathSuddenlyOverHome)->Iterations(kSequenceFrames)->Unit(benchmark::kMillisecond);
+
+// The adventure success screen (EventSuccessLayer::sceneWithEvent, the scene an adventure that
+// came back alive fades into): the stage, the rewards, the twinkles and the falling stars.
+void BM_EventSuccessScreen(benchmark::State& state) {
+  setUpOnce();
+  EventModel* event = EventModel::create();
+  event->setEventID(1);
+  event->setDeathID(1);
+  event->setRewardWeight(1000);
+  event->setRewardMP(50);
+  engine::Scene* success = EventSuccessLayer::sceneWithEvent(event);
+  if (!success) {
+    state.SkipWithError("the success screen could not be built");
+    return;
+  }
+  engine::Director::instance().pushScene(success);
+  engine::Director::instance().step();  // the success screen runs
+  timeHeavyFrames(state, "adventure success screen");
+  engine::Director::instance().popScene();
+  engine::Director::instance().step();
+}
+BENCHMARK(BM_EventSuccessScreen)->Iterations(kSequenceFrames)->Unit(benchmark::kMillisecond);
 
 void BM_BonusFeedingFrame(benchmark::State& state) {
   setUpOnce();

@@ -7,6 +7,7 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -62,6 +63,28 @@ Output& output() {
   return *o;
 }
 
+// The goal's case: 64 x 64 pictures with real alpha, a soft disc whose alpha falls from 255 at
+// the centre to 0 at the rim, over a colour gradient.
+constexpr int kGoalSpriteSize = 64;
+Texture* goalTexture() {
+  static RefPtr<Texture> t;
+  if (!t) {
+    constexpr int n = kGoalSpriteSize;
+    std::vector<uint8_t> px(n * n * 4);
+    for (int y = 0; y < n; ++y) {
+      for (int x = 0; x < n; ++x) {
+        uint8_t* p = &px[(y * n + x) * 4];
+        const float dx = (x + 0.5f) / n - 0.5f, dy = (y + 0.5f) / n - 0.5f;
+        const float fall = std::max(0.0f, 1.0f - 2.0f * std::sqrt(dx * dx + dy * dy));
+        p[0] = static_cast<uint8_t>(x * 4), p[1] = static_cast<uint8_t>(y * 4), p[2] = 200;
+        p[3] = static_cast<uint8_t>(255.0f * std::min(1.0f, 1.5f * fall));
+      }
+    }
+    t = Texture::createFromRGBA(px.data(), n, n, "bench-goal");
+  }
+  return t;
+}
+
 Texture* spriteTexture() {
   static RefPtr<Texture> t;
   if (!t) {
@@ -106,12 +129,12 @@ void finishFrame(Output& o) {
 }
 
 // The scene graph version: a batch node of `n` sprites in the running scene.
-void buildEngineScene(int n, bool upright = false) {
+void buildEngineScene(int n, bool upright = false, Texture* texture = spriteTexture()) {
   Director::instance().reset();
   Scene* scene = Scene::create();
-  SpriteBatchNode* batch = SpriteBatchNode::createWithTexture(spriteTexture(), static_cast<unsigned>(n));
+  SpriteBatchNode* batch = SpriteBatchNode::createWithTexture(texture, static_cast<unsigned>(n));
   for (const Placement& p : placements(n, upright)) {
-    Sprite* s = Sprite::createWithTexture(spriteTexture());
+    Sprite* s = Sprite::createWithTexture(texture);
     s->setPosition(p.x, p.y);
     s->setRotation(p.rotation);
     s->setScale(p.scale);
@@ -132,8 +155,9 @@ void engineFrame(Output& o) {
 // engine sends upright sprites on the software renderer.
 class RawScene {
  public:
-  RawScene(Output& o, int n, bool upright = false, bool copies = false) : o_(o), copies_(copies) {
-    tex_ = sdlTexture(spriteTexture()->gpuTexture(*o.renderer));
+  RawScene(Output& o, int n, bool upright = false, bool copies = false, Texture* texture = spriteTexture())
+      : o_(o), copies_(copies), size_(texture->getPixelsWide()) {
+    tex_ = sdlTexture(texture->gpuTexture(*o.renderer));
     SDL_SetTextureBlendMode(tex_, SDL_BLENDMODE_BLEND);
     if (copies_) SDL_SetTextureScaleMode(tex_, SDL_ScaleModeNearest);
     for (const Placement& p : placements(n, upright)) {
@@ -149,7 +173,7 @@ class RawScene {
     o_.renderer->getOutputSize(ow, oh);
     const float scale = std::min(ow / 640.0f, oh / 1136.0f), ox = (ow - 640 * scale) / 2,
                 oy = (oh - 1136 * scale) / 2;
-    const float h = kSpriteSize / 2.0f;
+    const float h = static_cast<float>(size_) / 2.0f;
     SDL_RenderSetClipRect(r, nullptr);
     SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
     SDL_RenderClear(r);
@@ -181,6 +205,7 @@ class RawScene {
   };
   Output& o_;
   bool copies_ = false;
+  int size_ = kSpriteSize;
   SDL_Texture* tex_ = nullptr;
   std::vector<Xf> xf_;
   std::vector<SDL_Vertex> v_;
@@ -247,6 +272,35 @@ void BM_Throughput(benchmark::State& state) {
   Director::instance().reset();
 }
 
+// The goal's case, engine and raw SDL frames alternated: `n` 64 x 64 sprites with real alpha,
+// scaled 0.75 to 1.25. Second argument: 0 turned (raw: one SDL_RenderGeometry call), 1 upright
+// (raw: SDL_RenderCopyF per sprite on the software renderer, else one SDL_RenderGeometry call).
+// "ratio" is the engine's throughput over the raw loop's.
+void BM_GoalSprites(benchmark::State& state) {
+  Output& o = output();
+  const int n = static_cast<int>(state.range(0));
+  const bool upright = state.range(1) == 1;
+  const bool rawCopies = upright && o.renderer->driverName() == "software";
+  buildEngineScene(n, upright, goalTexture());
+  RawScene raw(o, n, upright, rawCopies, goalTexture());
+  double engineSeconds = 0, rawSeconds = 0;
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    engineFrame(o);
+    auto t1 = std::chrono::steady_clock::now();
+    raw.frame();
+    auto t2 = std::chrono::steady_clock::now();
+    engineSeconds += std::chrono::duration<double>(t1 - t0).count();
+    rawSeconds += std::chrono::duration<double>(t2 - t1).count();
+  }
+  double frames = static_cast<double>(state.iterations());
+  state.counters["engine_fps"] = frames / engineSeconds;
+  state.counters["raw_fps"] = frames / rawSeconds;
+  state.counters["ratio"] = rawSeconds / engineSeconds;
+  state.SetLabel(label(o) + (upright ? ", upright" : ", turned") + (rawCopies ? ", raw copies" : ", raw geometry"));
+  Director::instance().reset();
+}
+
 // A static screen of the usual kinds of nodes: steps and frames must not allocate.
 void BM_StaticSceneAllocations(benchmark::State& state) {
   Output& o = output();
@@ -302,6 +356,11 @@ BENCHMARK(BM_Throughput)
     ->ArgsProduct({{200, 2000}, {0, 1, 2}})
     ->Unit(benchmark::kMillisecond)
     ->MinTime(3)
+    ->UseRealTime();
+BENCHMARK(BM_GoalSprites)
+    ->ArgsProduct({{200, 2000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2)
     ->UseRealTime();
 BENCHMARK(BM_StaticSceneAllocations)->Unit(benchmark::kMillisecond)->UseRealTime();
 
