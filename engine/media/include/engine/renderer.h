@@ -24,7 +24,8 @@ struct PixelClip;
 /// one texture and blend mode are batched and sent together by flush. On SDL's software renderer
 /// quads that are axis-aligned rectangles of one colour go as copies (a picture copy with colour
 /// and alpha modulation, flips, or a filled rectangle), which it draws many times faster than
-/// triangles; opaque pictures at full opacity are drawn without blending. One renderer is
+/// triangles, and draws those copies into the output's pixels itself (not into render targets);
+/// opaque pictures at full opacity are drawn without blending. One renderer is
 /// "current" at a time (the last one created); textures upload to it on first use.
 class Renderer : public DrawContext {
  public:

@@ -1,7 +1,9 @@
 #pragma once
 // Pictures and the texture cache. A texture keeps its pixels in memory and uploads them to the
 // current renderer on first use, so textures can be loaded before a renderer exists and survive
-// a renderer being re-created.
+// a renderer being re-created. On SDL's software renderer the upload is a streaming RGBA32
+// texture: the renderer reads its texels in place through SDL_LockTexture (its own copies), so
+// that texture's surface is the one copy the frame needs.
 #include <cstdint>
 #include <map>
 #include <string>
@@ -60,7 +62,9 @@ class Texture : public Ref {
   /// True when every texel's alpha is 255 (kept up to date by loads and updatePixels).
   bool isOpaque() const { return opaque_; }
 
-  /// Backend: the picture uploaded to `renderer`, uploading when needed (null on failure).
+  /// Backend: the picture uploaded to `renderer`, uploading when needed (null on failure). On a
+  /// software renderer a streaming SDL_PIXELFORMAT_RGBA32 texture of the picture's size, which
+  /// the renderer locks to read (never to write); elsewhere a static texture.
   GpuTexture* gpuTexture(Renderer& renderer);
 
  private:
