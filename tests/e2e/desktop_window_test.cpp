@@ -132,4 +132,27 @@ TEST(DesktopWindow, HasAnIconAndF11AndAltEnterSwitchFullScreen) {
   if (!std::getenv("TOLPI_KEEP_TMP")) fs::remove_all(dir);
 }
 
+// Under a virtual display OpenGL is always a CPU rasteriser, so the window must take SDL's own
+// software renderer (several times cheaper for the same frame), unless SDL_RENDER_DRIVER asks.
+TEST(DesktopWindow, TakesTheSoftwareRendererOverASoftwareOpenGLUnlessAsked) {
+  if (!e2e::onPath("xvfb-run")) GTEST_SKIP() << "xvfb-run is missing";
+  e2e::withoutSessionScheduler();
+  char tmpl[] = "/tmp/tolpi-renderer-XXXXXX";
+  ASSERT_NE(::mkdtemp(tmpl), nullptr);
+  const fs::path dir = tmpl;
+  std::ofstream(dir / "drive.sh")
+      << "export ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\"\n"
+      << "unset SDL_RENDER_DRIVER SDL_FRAMEBUFFER_ACCELERATION\n"
+      << "'" << TOLPI_BINARY << "' --verbose --data-dir data --frames 20 2>default.log || exit 1\n"
+      << "SDL_RENDER_DRIVER=opengl '" << TOLPI_BINARY << "' --verbose --data-dir data --frames 20 2>asked.log\n";
+  const int code = e2e::runProgram({"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", "/bin/sh", "drive.sh"},
+                                   dir, dir / "xvfb.txt");
+  const std::string chosen = readAll(dir / "default.log"), asked = readAll(dir / "asked.log");
+  ASSERT_EQ(code, 0) << readAll(dir / "xvfb.txt") << chosen << asked;
+  EXPECT_NE(chosen.find("renderer software"), std::string::npos) << chosen;
+  EXPECT_NE(chosen.find("software renderer: "), std::string::npos) << "the reason is logged\n" << chosen;
+  EXPECT_NE(asked.find("renderer opengl"), std::string::npos) << asked;
+  if (!std::getenv("TOLPI_KEEP_TMP")) fs::remove_all(dir);
+}
+
 }  // namespace

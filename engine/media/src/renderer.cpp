@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <string>
+
+#include <unistd.h>
 
 #include "../host/engine/sdl_host.h"
 #include "engine/atomic_file.h"
@@ -111,23 +115,89 @@ Renderer::Renderer() : backend_(std::make_unique<Backend>()), directCopies_(dire
 
 bool Renderer::isHeadless() const { return backend_->window == nullptr; }
 
+namespace {
+// GL_RENDERER names of rasterisers that run on the CPU behind OpenGL. Drawing this game's 2D
+// frames through one of them costs several times what SDL's own software renderer costs, and its
+// threads and JIT add ~80 MB.
+constexpr const char* kSoftwareGLNames[] = {"llvmpipe", "softpipe", "Software Rasterizer", "swrast", "SwiftShader"};
+constexpr unsigned kGLRenderer = 0x1F01;  // GL_RENDERER
+
+// True when no GPU device node can be opened: OpenGL would then be a software rasteriser, and
+// making a GL context only to find that out costs ~100 ms before the first frame.
+bool noGpuDevice() {
+#if defined(__linux__) && !defined(__ANDROID__)
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec)) {
+    const std::string name = entry.path().filename().string();
+    if ((name.rfind("renderD", 0) == 0 || name.rfind("card", 0) == 0) &&
+        ::access(entry.path().c_str(), R_OK | W_OK) == 0) {
+      return false;
+    }
+  }
+  return true;
+#else
+  return false;
+#endif
+}
+
+// The GL_RENDERER string of an OpenGL renderer's context ("" for other kinds).
+std::string glRendererName(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || std::strncmp(info.name, "opengl", 6) != 0) {
+    return "";
+  }
+  using GetString = const unsigned char* (*)(unsigned);
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* name = getString ? getString(kGLRenderer) : nullptr;
+  return name ? reinterpret_cast<const char*>(name) : "";
+}
+
+bool isSoftwareGL(const std::string& glRenderer) {
+  for (const char* n : kSoftwareGLNames) {
+    if (glRenderer.find(n) != std::string::npos) return true;
+  }
+  return false;
+}
+
+SDL_Renderer* makeSoftwareWindowRenderer(SDL_Window* window) {
+  // Without this SDL shows the software renderer's surface through an OpenGL texture, i.e.
+  // through the very rasteriser being avoided. The player's own setting wins.
+  if (!std::getenv("SDL_FRAMEBUFFER_ACCELERATION")) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+}
+}  // namespace
+
 std::unique_ptr<Renderer> Renderer::createForWindow(NativeWindow* handle, bool vsync) {
   SDL_Window* window = media::sdl(handle);
   if (!window) return nullptr;
   media::ensureLibraries();
   std::unique_ptr<Renderer> r(new Renderer);
-  Uint32 flags =
-      SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
-  r->backend_->renderer = SDL_CreateRenderer(window, -1, flags);
-  if (!r->backend_->renderer) {
-    logf(LogLevel::Info, "render", "no accelerated renderer (%s); using software", SDL_GetError());
-    r->backend_->renderer =
-        SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+  // A driver named in SDL_RENDER_DRIVER is taken as asked (comparisons, bug reports).
+  const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  const bool askedFor = asked && *asked;
+  bool software = askedFor ? std::strcmp(asked, "software") == 0 : noGpuDevice();
+  std::string why = askedFor ? std::string("asked for in SDL_RENDER_DRIVER") : software ? "no GPU device" : "";
+  if (!software) {
+    Uint32 flags =
+        SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+    r->backend_->renderer = SDL_CreateRenderer(window, -1, flags);
+    if (!r->backend_->renderer) {
+      logf(LogLevel::Info, "render", "no accelerated renderer (%s); using software", SDL_GetError());
+      software = true;
+      why = "no accelerated renderer";
+    } else if (const std::string gl = glRendererName(r->backend_->renderer); !askedFor && isSoftwareGL(gl)) {
+      SDL_DestroyRenderer(r->backend_->renderer);
+      r->backend_->renderer = nullptr;
+      software = true;
+      why = "OpenGL is " + gl + ", a software rasteriser";
+    }
   }
+  if (software) r->backend_->renderer = makeSoftwareWindowRenderer(window);
   if (!r->backend_->renderer) {
     logf(LogLevel::Error, "render", "SDL_CreateRenderer: %s", SDL_GetError());
     return nullptr;
   }
+  if (software) logf(LogLevel::Info, "render", "software renderer: %s", why.c_str());
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(r->backend_->renderer, &info) == 0) {
     r->accelerated_ = (info.flags & SDL_RENDERER_ACCELERATED) != 0;

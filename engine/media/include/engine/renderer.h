@@ -29,8 +29,11 @@ struct PixelClip;
 /// "current" at a time (the last one created); textures upload to it on first use.
 class Renderer : public DrawContext {
  public:
-  /// A renderer for `window`: accelerated (with vsync when `vsync`) when the system has one,
-  /// otherwise software. Null (logged) when SDL cannot make either.
+  /// A renderer for `window`: accelerated (with vsync when `vsync`) when the system has a GPU,
+  /// otherwise SDL's software renderer presenting straight to the window (also when OpenGL turns
+  /// out to be a CPU rasteriser such as llvmpipe, which costs several times more for the same
+  /// frame). SDL_RENDER_DRIVER, when set, is taken as asked. Null (logged) when SDL cannot make
+  /// either.
   static std::unique_ptr<Renderer> createForWindow(NativeWindow* window, bool vsync = true);
   /// A software renderer into an off-screen surface of `width` x `height` pixels: no window, no
   /// video driver needed. Null (logged) on failure.
