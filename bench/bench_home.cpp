@@ -22,6 +22,7 @@
 #include "engine/log.h"
 #include "engine/particle_system.h"
 #include "engine/renderer.h"
+#include "engine/saved_file.h"
 #include "engine/scene.h"
 #include "engine/sdl_host.h"
 #include "engine/seams.h"
@@ -279,8 +280,9 @@ void BM_BonusFeedingFrame(benchmark::State& state) {
   for (auto _ : state) {
     status->setWeight(status->getReqWeightWithLevel(6));
     gHome->statusLayer->increaseProgress(5);
+    engine::flushSavedFiles();  // the end of the feeding frame's step
   }
-  state.SetLabel("increaseProgress: weight saved twice, bar and label");
+  state.SetLabel("increaseProgress: weight changed twice, bar and label, one save of game_data");
 }
 BENCHMARK(BM_BonusFeedingFrame)->UseRealTime()->Unit(benchmark::kMicrosecond);
 

@@ -1,5 +1,6 @@
-// The two hottest rule paths that touch the disk: one write-through of "game_data" (every tap of
-// the home screen rewrites it through the tap counter) and one whole death.
+// The two hottest rule paths that touch the disk, each with the end-of-step save it causes: one
+// change of "game_data" (every tap of the home screen changes it through the tap counter) and one
+// whole death. The "writes" counter is the atomic file writes per iteration.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "engine/file_utils.h"
+#include "engine/saved_file.h"
 #include "engine/log.h"
 #include "engine/seams.h"
 #include "engine/settings.h"
@@ -45,12 +47,28 @@ void setUpOnce() {
   GameData::sharedInstance();
 }
 
+// Atomic writes done so far by the saved game's eight files.
+int savedGameWrites() {
+  static const char* const kFiles[] = {"game_data",         "tolpi_list_data",   "death_list_data",
+                                       "food_skill_data",   "food_status_data",  "event_skill_data",
+                                       "event_status_data", "event_death_count_data"};
+  int n = 0;
+  for (const char* f : kFiles) n += GameData::sharedInstance()->writesOf(f);
+  return n;
+}
+
 void BM_SetStatusDataWithKey(benchmark::State& state) {
   setUpOnce();
   GameData* data = GameData::sharedInstance();
   int tap = 0;
-  for (auto _ : state) data->setStatusDataWithKey("tap_count", ++tap);
-  state.SetLabel("one atomic rewrite of game_data");
+  const int before = savedGameWrites();
+  for (auto _ : state) {
+    data->setStatusDataWithKey("tap_count", ++tap);
+    engine::flushSavedFiles();  // the end of the tap's step
+  }
+  state.counters["writes"] =
+      benchmark::Counter(savedGameWrites() - before, benchmark::Counter::kAvgIterations);
+  state.SetLabel("one change of game_data, then the step's save");
 }
 BENCHMARK(BM_SetStatusDataWithKey)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
@@ -61,12 +79,16 @@ void BM_UpdateStatusData(benchmark::State& state) {
   // Alternate a food death, an adventure death and a hazard, so every branch is timed.
   const int causes[] = {103, 2, 203};
   int i = 0;
+  const int before = savedGameWrites();
   for (auto _ : state) {
     tolpi->setLevel(3);
     tolpi->setWeight(1239);
     deaths->updateStatusData(causes[i++ % 3]);
+    engine::flushSavedFiles();  // the end of the death's step
   }
-  state.SetLabel("record, lower the chance, pay MP, next generation (about 10 file writes)");
+  state.counters["writes"] =
+      benchmark::Counter(savedGameWrites() - before, benchmark::Counter::kAvgIterations);
+  state.SetLabel("record, lower the chance, pay MP, next generation, then the step's save");
 }
 BENCHMARK(BM_UpdateStatusData)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
