@@ -241,6 +241,7 @@ std::unique_ptr<Renderer> Renderer::createHeadless(int width, int height) {
 Renderer* Renderer::current() { return gCurrent; }
 
 Renderer::~Renderer() {
+  Texture::rendererClosing(generation_);
   for (TargetState* t : targets_) delete t;
   if (gCurrent == this) gCurrent = nullptr;
   if (backend_->renderer) SDL_DestroyRenderer(backend_->renderer);  // frees every texture made on it
@@ -312,7 +313,11 @@ void Renderer::beginFrame() {
   applyClip();
 }
 
-void Renderer::drawScene() { Director::instance().drawScene(*this); }
+void Renderer::drawScene() {
+  // Before the tree is drawn: a picture unloaded here is one no node can draw.
+  TextureCache::instance().unloadUnused(Director::instance().getTotalTime());
+  Director::instance().drawScene(*this);
+}
 
 void Renderer::drawNode(Node* node) {
   if (node) node->visit(*this);

@@ -55,6 +55,7 @@ bool Sprite::init() {
 bool Sprite::initWithTexture(Texture* texture, const Rect& rect, bool rotated) {
   if (!init()) return false;
   texture_ = texture;
+  if (texture) texture->ensureLoaded();
   setTextureRect(rect, rotated, rect.size);
   return true;
 }
@@ -69,6 +70,7 @@ void Sprite::setTexture(Texture* texture) {
   if (texture == texture_.get()) return;
   bool hadNone = !texture_;
   texture_ = texture;
+  if (texture) texture->ensureLoaded();
   frame_ = nullptr;
   if (hadNone && texture && rect_.size.width == 0 && rect_.size.height == 0) {
     setTextureRect(Rect(Vec2(), texture->getContentSize()));
@@ -90,6 +92,7 @@ void Sprite::setSpriteFrame(SpriteFrame* frame, bool keepContentSize) {
   if (!frame) return;
   RefPtr<SpriteFrame> keep(frame);
   texture_ = frame->getTexture();
+  if (texture_) texture_->ensureLoaded();  // a sheet unloaded while none of its frames was shown
   rect_ = frame->getRect();
   rotated_ = frame->isRotated();
   Size box = keepContentSize ? getContentSize() : frame->getOriginalSize();
@@ -211,6 +214,7 @@ SpriteBatchNode* SpriteBatchNode::createWithTexture(Texture* texture, unsigned c
 bool SpriteBatchNode::initWithTexture(Texture* texture, unsigned) {
   if (!Node::init()) return false;
   texture_ = texture;
+  if (texture) texture->ensureLoaded();
   return true;
 }
 

@@ -207,4 +207,16 @@ void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) { frames
 
 void SpriteFrameCache::removeAllSpriteFrames() { frames_.clear(); }
 
+void SpriteFrameCache::countIdleHolds(uint64_t sweep) const {
+  for (const auto& [name, frame] : frames_) {
+    Texture* t = frame->getTexture();
+    if (!t) continue;
+    if (t->holdSweep_ != sweep) {
+      t->holdSweep_ = sweep;
+      t->frameHolds_ = 0;
+    }
+    if (frame->referenceCount() == 1) ++t->frameHolds_;
+  }
+}
+
 }  // namespace engine

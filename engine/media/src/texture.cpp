@@ -1,11 +1,14 @@
 #include "engine/texture.h"
 
+#include <time.h>
+
 #include <cstring>
 #include <filesystem>
 
 #include "engine/file_utils.h"
 #include "engine/log.h"
 #include "engine/renderer.h"
+#include "engine/sprite_frame.h"
 #include "sdl_backend.h"
 
 namespace engine {
@@ -68,16 +71,51 @@ Result<PictureSize> readPngSize(std::string_view bytes, const std::string& name)
   return R::success({static_cast<int>(w), static_cast<int>(h)});
 }
 
+namespace {
+
+// Every live texture (an intrusive list: no allocation per texture).
+Texture* gLiveTextures = nullptr;
+std::size_t gReloads = 0;
+
+double threadCpuMilliseconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+std::size_t bytesOf(int width, int height) { return static_cast<std::size_t>(width) * height * 4; }
+
+// The software renderer keeps RGBA32 textures as its own surface of that format, so the
+// upload can be the only copy. Any other format would go through a converted copy of SDL's.
+bool takesRGBA32(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0) return false;
+  for (Uint32 i = 0; i < info.num_texture_formats; ++i) {
+    if (info.texture_formats[i] == SDL_PIXELFORMAT_RGBA32) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+Texture::Texture() {
+  nextLive_ = gLiveTextures;
+  if (gLiveTextures) gLiveTextures->prevLive_ = this;
+  gLiveTextures = this;
+}
+
 Texture* Texture::createFromFile(const std::string& pathOrName) {
   std::string path = FileUtils::instance().fullPathForName(pathOrName);
   if (path.empty()) {
     logf(LogLevel::Warn, "texture", "picture not found: %s", pathOrName.c_str());
     return nullptr;
   }
+  const double started = threadCpuMilliseconds();
   SDL_Surface* s = loadRGBA(path);
   if (!s) return nullptr;
   auto* t = new Texture;
   t->adopt(media::handle(s));
+  t->decodeMs_ = threadCpuMilliseconds() - started;
   t->name_ = pathOrName;
   t->path_ = path;
   t->autorelease();
@@ -103,50 +141,120 @@ Texture* Texture::createFromRGBA(const uint8_t* rgba, int width, int height, con
 }
 
 Texture::~Texture() {
-  if (gpu_ && uploadIsLive(gpuGeneration_)) SDL_DestroyTexture(media::sdl(gpu_));
+  dropUpload(false);
   if (pixels_) SDL_FreeSurface(media::sdl(pixels_));
+  if (prevLive_) prevLive_->nextLive_ = nextLive_;
+  if (nextLive_) nextLive_->prevLive_ = prevLive_;
+  if (gLiveTextures == this) gLiveTextures = nextLive_;
+}
+
+void Texture::dropUpload(bool keepPixels) {
+  if (pixelsAreUpload_) {
+    // The pixels live in the upload: copy them out before it goes, or let them go with it.
+    SDL_Surface* view = media::sdl(pixels_);
+    SDL_Surface* copy = keepPixels ? SDL_ConvertSurfaceFormat(view, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+    if (keepPixels && !copy) logf(LogLevel::Warn, "texture", "keep %s: %s", name_.c_str(), SDL_GetError());
+    SDL_FreeSurface(view);  // a view: frees the surface only, not the upload's pixels
+    pixels_ = copy ? media::handle(copy) : nullptr;
+    pixelsAreUpload_ = false;
+  }
+  if (gpu_ && uploadIsLive(gpuGeneration_)) SDL_DestroyTexture(media::sdl(gpu_));
+  gpu_ = nullptr;
+  gpuGeneration_ = 0;
 }
 
 bool Texture::adopt(PixelBuffer* pixels) {
+  dropUpload(false);
   if (pixels_) SDL_FreeSurface(media::sdl(pixels_));
   pixels_ = pixels;
   width_ = media::sdl(pixels)->w;
   height_ = media::sdl(pixels)->h;
   scanOpacity();
-  if (gpu_ && uploadIsLive(gpuGeneration_)) SDL_DestroyTexture(media::sdl(gpu_));
-  gpu_ = nullptr;
-  gpuGeneration_ = 0;
+  loadFailed_ = false;
+  unloaded_ = false;
+  return true;
+}
+
+bool Texture::loadFile() {
+  const double started = threadCpuMilliseconds();
+  SDL_Surface* s = loadRGBA(path_);
+  if (!s) return false;
+  adopt(media::handle(s));
+  decodeMs_ = threadCpuMilliseconds() - started;
+  edited_ = false;
   return true;
 }
 
 bool Texture::reload() {
   if (path_.empty()) {
-    if (gpu_ && uploadIsLive(gpuGeneration_)) SDL_DestroyTexture(media::sdl(gpu_));
-    gpu_ = nullptr;
-    gpuGeneration_ = 0;
+    dropUpload(true);
     return true;
   }
-  SDL_Surface* s = loadRGBA(path_);
-  if (!s) return false;
-  adopt(media::handle(s));
+  return loadFile();
+}
+
+bool Texture::isLoaded() const { return pixels_ || (gpu_ && uploadIsLive(gpuGeneration_)); }
+
+bool Texture::ensureLoaded() { return isLoaded() || ensurePixels(); }
+
+bool Texture::ensurePixels() {
+  if (pixels_) return true;
+  if (!canUnload() || loadFailed_) return false;
+  if (!loadFile()) {
+    loadFailed_ = true;  // logged by the load; drawn as nothing rather than read again every frame
+    return false;
+  }
+  ++gReloads;
   return true;
 }
 
+std::size_t Texture::unload() {
+  if (!canUnload()) return 0;
+  const std::size_t freed = memoryBytes();
+  dropUpload(false);
+  if (pixels_) SDL_FreeSurface(media::sdl(pixels_));
+  pixels_ = nullptr;
+  unloaded_ = true;
+  return freed;
+}
+
+std::size_t Texture::memoryBytes() const {
+  std::size_t bytes = pixels_ ? bytesOf(width_, height_) : 0;
+  if (gpu_ && uploadIsLive(gpuGeneration_) && !pixelsAreUpload_) bytes += bytesOf(width_, height_);
+  return bytes;
+}
+
 Color4B Texture::pixelAt(int x, int y) const {
-  if (!pixels_ || x < 0 || y < 0 || x >= width_ || y >= height_) return Color4B(0, 0, 0, 0);
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return Color4B(0, 0, 0, 0);
+  auto* self = const_cast<Texture*>(this);
+  if (!pixels_ && canUnload() && !self->loadFailed_) {
+    // Only an accelerated upload (or nothing) holds them: read the file for this question.
+    const bool uploaded = gpu_ && uploadIsLive(gpuGeneration_);
+    GpuTexture* keep = self->gpu_;
+    const uint64_t keepGeneration = self->gpuGeneration_;
+    self->gpu_ = nullptr;  // loadFile would drop the upload
+    if (!self->loadFile()) self->loadFailed_ = true;
+    if (uploaded) {
+      self->gpu_ = keep;
+      self->gpuGeneration_ = keepGeneration;
+    }
+  }
+  if (!pixels_) return Color4B(0, 0, 0, 0);
   const uint8_t* p =
       static_cast<const uint8_t*>(media::sdl(pixels_)->pixels) + y * media::sdl(pixels_)->pitch + x * 4;
   return Color4B(p[0], p[1], p[2], p[3]);
 }
 
 void Texture::updatePixels(const uint8_t* rgba) {
-  if (!pixels_) return;
+  if (!ensurePixels()) return;
   for (int y = 0; y < height_; ++y) {
     std::memcpy(static_cast<uint8_t*>(media::sdl(pixels_)->pixels) + y * media::sdl(pixels_)->pitch,
                 rgba + static_cast<std::size_t>(y) * width_ * 4, static_cast<std::size_t>(width_) * 4);
   }
+  edited_ = !path_.empty();
   scanOpacity();
-  if (gpu_ && uploadIsLive(gpuGeneration_))
+  // On the software renderer the pixels just written are the upload's own.
+  if (gpu_ && uploadIsLive(gpuGeneration_) && !pixelsAreUpload_)
     SDL_UpdateTexture(media::sdl(gpu_), nullptr, media::sdl(pixels_)->pixels, media::sdl(pixels_)->pitch);
 }
 
@@ -167,22 +275,28 @@ void Texture::scanOpacity() {
 
 GpuTexture* Texture::gpuTexture(Renderer& renderer) {
   if (gpu_ && gpuGeneration_ == renderer.generation()) return gpu_;
-  if (gpu_ && uploadIsLive(gpuGeneration_)) SDL_DestroyTexture(media::sdl(gpu_));
-  gpu_ = nullptr;
-  if (!pixels_) return nullptr;
-  SDL_Surface* pixels = media::sdl(pixels_);
+  if (!ensurePixels()) return nullptr;
+  SDL_Renderer* sdlRenderer = media::sdl(renderer);
+  SDL_Surface* source = media::sdl(pixels_);
   SDL_Texture* uploaded = nullptr;
+  SDL_Surface* view = nullptr;
   if (renderer.isSoftware()) {
     // Streaming RGBA32: the renderer's own copies read the texels through a lock, which on the
-    // software renderer is the texture's one surface (no second copy, nothing per frame).
-    uploaded = SDL_CreateTexture(media::sdl(renderer), SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
-                                 width_, height_);
-    if (uploaded && SDL_UpdateTexture(uploaded, nullptr, pixels->pixels, pixels->pitch) != 0) {
+    // software renderer hands out the texture's own surface. A view of it replaces the decoded
+    // copy, so that surface is the one copy (nothing per frame).
+    uploaded = SDL_CreateTexture(sdlRenderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, width_, height_);
+    if (uploaded && SDL_UpdateTexture(uploaded, nullptr, source->pixels, source->pitch) != 0) {
       SDL_DestroyTexture(uploaded);
       uploaded = nullptr;
     }
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (uploaded && takesRGBA32(sdlRenderer) && SDL_LockTexture(uploaded, nullptr, &pixels, &pitch) == 0) {
+      view = SDL_CreateRGBSurfaceWithFormatFrom(pixels, width_, height_, 32, pitch, SDL_PIXELFORMAT_RGBA32);
+      SDL_UnlockTexture(uploaded);
+    }
   } else {
-    uploaded = SDL_CreateTextureFromSurface(media::sdl(renderer), pixels);
+    uploaded = SDL_CreateTextureFromSurface(sdlRenderer, source);
   }
   if (!uploaded) {
     logf(LogLevel::Warn, "texture", "upload %s: %s", name_.c_str(), SDL_GetError());
@@ -190,9 +304,39 @@ GpuTexture* Texture::gpuTexture(Renderer& renderer) {
   }
   SDL_SetTextureBlendMode(uploaded, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(uploaded, SDL_ScaleModeLinear);
+  // The old upload (another renderer's) and the copy it came from are not needed any more.
+  PixelBuffer* old = pixels_;
+  const bool oldIsView = pixelsAreUpload_;
+  pixels_ = nullptr;
+  pixelsAreUpload_ = false;
+  dropUpload(false);
+  if (view) {
+    SDL_FreeSurface(media::sdl(old));
+    pixels_ = media::handle(view);
+    pixelsAreUpload_ = true;
+  } else if (canUnload() && !renderer.isSoftware()) {
+    SDL_FreeSurface(media::sdl(old));  // the file gives them back for a new renderer
+  } else if (oldIsView) {
+    // Kept for a later renderer, but the old upload's memory goes with its renderer.
+    pixels_ = media::handle(SDL_ConvertSurfaceFormat(media::sdl(old), SDL_PIXELFORMAT_RGBA32, 0));
+    SDL_FreeSurface(media::sdl(old));
+  } else {
+    pixels_ = old;
+  }
   gpu_ = media::handle(uploaded);
   gpuGeneration_ = renderer.generation();
   return gpu_;
+}
+
+PixelBuffer* Texture::softwareSurface(Renderer& renderer) {
+  if (!renderer.isSoftware() || !gpuTexture(renderer)) return nullptr;
+  return pixelsAreUpload_ ? pixels_ : nullptr;
+}
+
+void Texture::rendererClosing(uint64_t generation) {
+  for (Texture* t = gLiveTextures; t; t = t->nextLive_) {
+    if (t->gpu_ && t->gpuGeneration_ == generation) t->dropUpload(!t->canUnload());
+  }
 }
 
 // ---- TextureCache -----------------------------------------------------------------------
@@ -229,6 +373,8 @@ Texture* TextureCache::addImage(const std::string& pathOrName) {
         ++loads_;
       }
     }
+    // Unloaded a while ago: read again now, while the screen asking for it is being built.
+    e.texture->ensureLoaded();
     return e.texture;
   }
   // A picture that failed is not decoded (nor logged) again on every use, only once its file
@@ -278,10 +424,58 @@ void TextureCache::removeAllTextures() {
 void TextureCache::reloadAll() {
   std::size_t failed = 0;
   for (auto& [key, e] : textures_) {
+    // One unloaded as unused stays so; it is read on its next use.
+    if (e.texture->unloaded_) continue;
     if (!e.texture->reload()) ++failed;
     if (!e.texture->getPath().empty()) e.stamp = fileStamp(e.texture->getPath());
   }
   logf(LogLevel::Info, "texture", "reloaded %zu textures (%zu failed)", textures_.size(), failed);
 }
+
+std::size_t TextureCache::unloadUnused(double now) {
+  if (lastSweep_ >= 0 && now >= lastSweep_ && now - lastSweep_ < kUnloadSweepSeconds) return 0;
+  lastSweep_ = now;
+  ++sweeps_;
+  SpriteFrameCache::instance().countIdleHolds(sweeps_);
+  std::size_t freed = 0, unloaded = 0;
+  for (auto& [key, e] : textures_) {
+    Texture* t = e.texture.get();
+    const int32_t frameHolds = t->holdSweep_ == sweeps_ ? t->frameHolds_ : 0;
+    const bool unused = t->referenceCount() == 1 + frameHolds;
+    if (!unused || !t->isLoaded() || !t->canUnload() || t->decodeMilliseconds() > maxReloadMs_) {
+      e.unusedSince = -1;
+      continue;
+    }
+    if (e.unusedSince < 0 || now < e.unusedSince) {
+      e.unusedSince = now;
+      continue;
+    }
+    if (now - e.unusedSince < kUnusedSecondsBeforeUnload) continue;
+    logf(LogLevel::Debug, "texture", "unloading %s, unused for %.1f s", t->getName().c_str(), now - e.unusedSince);
+    freed += t->unload();
+    ++unloaded;
+    e.unusedSince = -1;
+  }
+  if (unloaded > 0) {
+    logf(LogLevel::Debug, "texture", "texture cache: unloaded %zu unused pictures (%.1f MB); %zu of %zu loaded, %.1f MB",
+         unloaded, static_cast<double>(freed) / (1024.0 * 1024.0), loadedCount(), textures_.size(),
+         static_cast<double>(memoryBytes()) / (1024.0 * 1024.0));
+  }
+  return freed;
+}
+
+std::size_t TextureCache::memoryBytes() const {
+  std::size_t bytes = 0;
+  for (const auto& [key, e] : textures_) bytes += e.texture->memoryBytes();
+  return bytes;
+}
+
+std::size_t TextureCache::loadedCount() const {
+  std::size_t n = 0;
+  for (const auto& [key, e] : textures_) n += e.texture->isLoaded() ? 1 : 0;
+  return n;
+}
+
+std::size_t TextureCache::reloadCount() { return gReloads; }
 
 }  // namespace engine

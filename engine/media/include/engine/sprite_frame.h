@@ -89,6 +89,9 @@ class SpriteFrameCache {
   void removeSpriteFrameByName(const std::string& name);
   void removeAllSpriteFrames();
   std::size_t size() const { return frames_.size(); }
+  /// For the texture cache's sweep `sweep`: counts on each texture the frames only this cache
+  /// holds (a texture held by nothing else is unused).
+  void countIdleHolds(uint64_t sweep) const;
 
  private:
   std::map<std::string, RefPtr<SpriteFrame>> frames_;
