@@ -67,3 +67,7 @@ for foods in 12 50; do
       bash -c "$(declare -f calls per_step); work=$work here=$here counter=$counter tolpi=$tolpi assets=$assets per_step $data 6 window")"
   done
 done
+
+# Peak memory in a window over the first-launch story and a rank-up, both renderers.
+echo "== peak resident memory in a window (VmHWM)"
+bash "$here/memory_window.sh" "$build"

@@ -39,6 +39,8 @@ SDL_Surface* loadRGBA(const std::string& path) {
     logf(LogLevel::Warn, "texture", "cannot decode %s: %s", path.c_str(), IMG_GetError());
     return nullptr;
   }
+  // Most of ours decode as RGBA32 already: no second copy then.
+  if (raw->format->format == SDL_PIXELFORMAT_RGBA32) return raw;
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
   SDL_FreeSurface(raw);
   if (!rgba) logf(LogLevel::Warn, "texture", "cannot convert %s: %s", path.c_str(), SDL_GetError());
@@ -205,6 +207,7 @@ bool Texture::ensurePixels() {
     return false;
   }
   ++gReloads;
+  logf(LogLevel::Debug, "texture", "read %s again (%.1f ms)", name_.c_str(), decodeMs_);
   return true;
 }
 
