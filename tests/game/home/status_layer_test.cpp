@@ -180,7 +180,8 @@ TEST_F(StatusBar, BonusFeedingWritesTheSavedGameOncePerStep) {
   for (int frame = 1; frame <= 200; ++frame) {
     writes.clear();
     step();
-    // Weight and the bonus left both change every frame: one rewrite of game_data holds both.
+    // The frame saves the weight twice, and the heaviest weight when it grows: one rewrite of
+    // game_data holds them all.
     ASSERT_EQ(writes.of("game_data"), 1) << "frame " << frame;
     for (const auto& [name, count] : writes.all()) ASSERT_LE(count, 1) << name << ", frame " << frame;
     ASSERT_EQ(GameData::readInt(&engine::readPlistDict(GameData::pathForName("game_data"))["current_weight"]),
