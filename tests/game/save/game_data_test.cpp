@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/atomic_file.h"
 #include "engine/director.h"
 #include "engine/log.h"
 #include "engine/plist.h"
@@ -470,4 +473,33 @@ TEST(GameData, AFileWithEveryValueInRangeIsNeitherRewrittenNorKeptAside) {
   for (const auto& entry : std::filesystem::directory_iterator(env.dir())) {
     EXPECT_EQ(entry.path().filename().string().find(".corrupt-"), std::string::npos) << entry.path();
   }
+}
+
+namespace {
+int failingRename(const char*, const char*) {
+  errno = ENOSPC;
+  return -1;
+}
+const engine::FileSystemCalls kFullDisk{::write, ::fsync, failingRename};
+}  // namespace
+
+TEST(GameData, DefaultsThatCannotBeWrittenPlayFromMemoryAndAreWrittenOnceTheDiskTakesThem) {
+  GameTestEnv env;
+  engine::setFileSystemCallsForTesting(&kFullDisk);
+  GameData* data = GameData::sharedInstance();
+  EXPECT_TRUE(data->getTolpiDataFromID(1));  // the first run plays on the defaults in memory
+  EXPECT_EQ(data->getStatusDataFromKey("current_level"), 1);
+  engine::Director::instance().step();
+  for (const auto& name : kFiles) EXPECT_FALSE(std::filesystem::exists(env.path(name))) << name;
+
+  engine::setFileSystemCallsForTesting(nullptr);
+  data->setStatusDataWithKey("current_mp", 77);
+  engine::Director::instance().step();
+  for (const auto& name : kFiles) {
+    EXPECT_TRUE(std::filesystem::exists(env.path(name))) << name;
+    EXPECT_EQ(data->writesOf(name), 1) << name;
+  }
+  EXPECT_EQ(stringsOf(env.path("tolpi_list_data"))["tolpi_id_1"], "true");
+  EXPECT_EQ(stringsOf(env.path("game_data"))["current_mp"], "77");
+  EXPECT_EQ(stringsOf(env.path("game_data"))["current_level"], "1");
 }
