@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Whole-program figures of the built game (`make bench`): CPU of an untouched home window and of
 # the first-launch story under Xvfb (Mesa's GL and SDL's software renderer), peak resident
-# memory, C heap calls per steady home step (LD_PRELOAD counter), time until the window exists.
+# memory, C heap calls per steady home step (LD_PRELOAD counter), time until the first frame.
 # usage: bench/goals.sh [BUILD]
 set -euo pipefail
 build=${1:-build}
@@ -27,6 +27,11 @@ for driver in opengl software; do
   SDL_RENDER_DRIVER=$driver TOLPI_ASSETS=$assets TOLPI_DATA=$work/home "$here/idle_window_cpu.sh" "$tolpi" 5
   echo "-- first-launch story, $driver (measured from 5 s after the window)"
   SDL_RENDER_DRIVER=$driver TOLPI_ASSETS=$assets TOLPI_BENCH_WAIT=5 "$here/idle_window_cpu.sh" "$tolpi" 5
+done
+
+echo "== first window frame, untouched home, 5 runs each (the program's own report)"
+for driver in opengl software; do
+  echo "-- $driver: $(SDL_RENDER_DRIVER=$driver TOLPI_DATA=$work/home "$here/first_frame.sh" "$tolpi" "$assets" 5)"
 done
 
 # A home with the shipped catalogue's largest food count (level 8: 50 foods; 150 is not reachable

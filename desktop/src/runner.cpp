@@ -26,6 +26,7 @@
 #include "desktop/recorder.h"
 #include "desktop/script.h"
 #include "desktop/script_answers.h"
+#include "desktop/startup_clock.h"
 #include "desktop_host_internal.h"
 #include "engine/audio.h"
 #include "engine/director.h"
@@ -306,6 +307,7 @@ bool Runner::openWindow() {
     return false;
   }
   sdlVideo_ = true;
+  logStartupMark("video");
   SDL_Rect usable{0, 0, 1280, 1024};
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
   int w = 0, h = 0;
@@ -317,16 +319,20 @@ bool Runner::openWindow() {
     return false;
   }
   SDL_SetWindowMinimumSize(window_, 90, 160);
+  logStartupMark("window");
   setWindowIcon();
+  logStartupMark("icon");
   renderer_ = engine::Renderer::createForWindow(engine::nativeWindow(window_), true);
   if (!renderer_) {
     complain("cannot make a renderer for the window");
     return false;
   }
+  logStartupMark("renderer");
   engine::logf(LogLevel::Info, "desktop", "window %dx%d, renderer %s", w, h, renderer_->driverName().c_str());
   setMessageBoxWindow(window_);
   setMessageBoxHeadless(false);
   openSensor();
+  logStartupMark("sensor");
   return true;
 }
 
@@ -446,7 +452,9 @@ int Runner::run(const engine::Application::Factory& factory) {
   }
   // ALSA and the mixer's decoders complain on standard error when there is no sound card.
   catchLibraryOutput("audio", [this] { engine::Audio::instance().init(!opt_.headless); });
+  logStartupMark("audio");
   installHost();
+  logStartupMark("host");
 
   auto& director = engine::Director::instance();
   director.setDesignSize(engine::Director::kDesignSize);
@@ -461,6 +469,7 @@ int Runner::run(const engine::Application::Factory& factory) {
     complain("the application did not finish launching");
     return kExitFailure;
   }
+  logStartupMark("launched");
   int rc = opt_.headless ? loopHeadless() : loopWindow();
   int end = finish();
   return rc != kExitOk ? rc : end;
@@ -596,6 +605,10 @@ int Runner::loopWindow() {
         render();
         takePhotos(true);
         renderer_->present();
+        if (framesDrawn_ == 0) {
+          // The figure the start-up benchmark reads; info level keeps it off a player's terminal.
+          engine::logf(LogLevel::Info, "desktop", "first frame presented after %.0f ms", msSinceProcessStart());
+        }
         renderer_->resetStats();
         lastSignature = signature;
         lastDrawn = now;
@@ -903,6 +916,7 @@ void defaultWindowSize(int displayW, int displayH, int& width, int& height) {
 }
 
 int runMain(int argc, char** argv, const engine::Application::Factory& factory) {
+  msSinceProcessStart();  // reads the process's start while nothing else runs yet
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   auto parsed = parseOptions(args, engine::FileUtils::defaultWritablePath(), defaultAssetsDir());
   if (!parsed.ok()) {
@@ -921,6 +935,7 @@ int runMain(int argc, char** argv, const engine::Application::Factory& factory) 
   } else if (!parsed.value.headless && !std::getenv("TOLPI_LOG")) {
     engine::setLogLevel(LogLevel::Warn);
   }
+  logStartupMark("options");
   const engine::Application::Factory& chosen = factory ? factory : engine::Application::registeredFactory();
   Runner runner(std::move(parsed.value));
   return runner.run(chosen);
