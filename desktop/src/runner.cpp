@@ -20,7 +20,6 @@
 #include "desktop/folder_lock.h"
 #include "desktop/frame_pacer.h"
 #include "desktop/letterbox.h"
-#include "desktop/library_output.h"
 #include "desktop/message_box.h"
 #include "desktop/options.h"
 #include "desktop/recorder.h"
@@ -169,8 +168,12 @@ class Runner : public ScriptTarget {
   void installHost();
   int loopHeadless();
   int loopWindow();
-  /// One step of the simulation: script input, the game's step (host answers, director), the clock.
+  /// One step of the simulation: the audio device's answer, script input, the game's step (host
+  /// answers, director), the clock.
   void stepOnce();
+  /// Takes the background audio open's answer once it has come; without a device the host
+  /// denies sound from then on.
+  void pollAudio();
   void afterSteps();
   void render();
   /// Writes the queued pictures and trees; draws a frame first unless `drawn`.
@@ -229,6 +232,8 @@ Runner::~Runner() {
   if (sensor_) SDL_SensorClose(sensor_);
   if (window_) SDL_DestroyWindow(window_);
   setMessageBoxWindow(nullptr);
+  // Also waits for a device still opening: SDL must not quit under it.
+  engine::Audio::instance().shutdown();
   if (sdlVideo_) SDL_Quit();
 }
 
@@ -353,8 +358,10 @@ void Runner::openSensor() {
 void Runner::installHost() {
   DesktopHostConfig config;
   config.headless = opt_.headless;
-  // Headless runs open no device on purpose; the silent audio service still takes every cue.
-  config.audioAvailable = opt_.headless || engine::Audio::instance().hasDevice();
+  // Headless runs open no device on purpose; the silent audio service still takes every cue. A
+  // device still opening takes them too and plays the current track once it is open.
+  const engine::Audio& audio = engine::Audio::instance();
+  config.audioAvailable = opt_.headless || audio.hasDevice() || audio.isOpeningDevice();
   if (opt_.headless) {
     // An unattended run touches nothing of the player's desktop: no programs, no pictures folder.
     config.opener = "";
@@ -450,9 +457,13 @@ int Runner::run(const engine::Application::Factory& factory) {
   } else if (!openWindow()) {
     return kExitFailure;
   }
-  // ALSA and the mixer's decoders complain on standard error when there is no sound card.
-  catchLibraryOutput("audio", [this] { engine::Audio::instance().init(!opt_.headless); });
-  logStartupMark("audio");
+  // The device opens while the game launches and draws; pollAudio() takes the answer. Started
+  // once the window (and its sensor) is open: SDL must not start two subsystems at once.
+  if (opt_.headless) {
+    engine::Audio::instance().init(false);
+  } else {
+    engine::Audio::instance().openDeviceInBackground();
+  }
   installHost();
   logStartupMark("host");
 
@@ -475,7 +486,22 @@ int Runner::run(const engine::Application::Factory& factory) {
   return rc != kExitOk ? rc : end;
 }
 
+void Runner::pollAudio() {
+  switch (engine::Audio::instance().pollDevice()) {
+    case engine::Audio::DeviceAnswer::Opened:
+      logStartupMark("audio device open");
+      break;
+    case engine::Audio::DeviceAnswer::Failed:
+      logStartupMark("no audio device");
+      if (host_) host_->setAudioAvailable(false);
+      break;
+    default:
+      break;
+  }
+}
+
 void Runner::stepOnce() {
+  pollAudio();
   if (shakeKeyHeld_) acceleration(shakeSample(steps_, simulatedNow()));
   script_->runFrame(steps_, *this);
   tolpiStepFrame();
@@ -916,7 +942,7 @@ void defaultWindowSize(int displayW, int displayH, int& width, int& height) {
 }
 
 int runMain(int argc, char** argv, const engine::Application::Factory& factory) {
-  msSinceProcessStart();  // reads the process's start while nothing else runs yet
+  msSinceProcessStart();  // reads the process's start while /proc is surely there
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   auto parsed = parseOptions(args, engine::FileUtils::defaultWritablePath(), defaultAssetsDir());
   if (!parsed.ok()) {

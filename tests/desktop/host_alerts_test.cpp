@@ -161,6 +161,11 @@ TEST_F(HostAlertTest, SoundAndVersionComeFromTheConfiguration) {
   desktop::DesktopHost host(c);
   EXPECT_FALSE(host.canPlayBGM());
   EXPECT_EQ(host.checkVersionCode(), 42);
+  // The device's answer comes after the host is made: sound allowed while it opens, then not.
+  desktop::DesktopHost opening(config());
+  EXPECT_TRUE(opening.canPlayBGM());
+  opening.setAudioAvailable(false);
+  EXPECT_FALSE(opening.canPlayBGM());
 }
 
 TEST_F(HostAlertTest, AdvertisingCallsAreLoggedAndTheOpeningAdCountsAsLoaded) {

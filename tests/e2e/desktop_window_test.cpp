@@ -1,6 +1,7 @@
 // What a desktop player expects of the window and the data folder: one copy per data folder
-// (a second is refused, a killed one does not block the next), the window's icon, and F11 and
-// Alt+Enter switching full screen.
+// (a second is refused, a killed one does not block the next), the window's icon, F11 and
+// Alt+Enter switching full screen, and a start that reports its first picture and does not
+// wait for the sound device.
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/wait.h>
@@ -11,6 +12,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -152,6 +154,46 @@ TEST(DesktopWindow, TakesTheSoftwareRendererOverASoftwareOpenGLUnlessAsked) {
   EXPECT_NE(chosen.find("renderer software"), std::string::npos) << chosen;
   EXPECT_NE(chosen.find("software renderer: "), std::string::npos) << "the reason is logged\n" << chosen;
   EXPECT_NE(asked.find("renderer opengl"), std::string::npos) << asked;
+  if (!std::getenv("TOLPI_KEEP_TMP")) fs::remove_all(dir);
+}
+
+TEST(DesktopWindow, ReportsItsFirstFrameAndOpensTheSoundDeviceAlongside) {
+  if (!e2e::onPath("xvfb-run")) GTEST_SKIP() << "xvfb-run is missing";
+  if (!fs::exists(fs::path(TOLPI_ASSETS_DIR) / "story_text-hd.png")) GTEST_SKIP() << "assets not generated";
+  e2e::withoutSessionScheduler();
+  char tmpl[] = "/tmp/tolpi-firstframe-XXXXXX";
+  ASSERT_NE(::mkdtemp(tmpl), nullptr);
+  const fs::path dir = tmpl;
+  auto count = [](const std::string& log, const std::string& needle) {
+    int n = 0;
+    for (std::size_t at = log.find(needle); at != std::string::npos; at = log.find(needle, at + 1)) ++n;
+    return n;
+  };
+  // SDL's dummy driver is a device that always opens; an unknown driver is a machine without one.
+  struct Case {
+    const char* driver;
+    bool opens;
+  } cases[] = {{"dummy", true}, {"no-such-driver", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.driver);
+    const std::string log = (dir / (std::string(c.driver) + ".log")).string();
+    std::ofstream(dir / "drive.sh") << "export ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\"\n"
+                                    << "SDL_AUDIODRIVER=" << c.driver << " '" << TOLPI_BINARY
+                                    << "' --verbose --data-dir data --seconds 2 2>'" << log << "'\n";
+    const int code = e2e::runProgram(
+        {"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", "/bin/sh", "drive.sh"}, dir, dir / "xvfb.txt");
+    const std::string text = readAll(log);
+    ASSERT_EQ(code, 0) << readAll(dir / "xvfb.txt") << text;
+    EXPECT_EQ(count(text, "first frame presented after "), 1) << text;
+    const std::size_t at = text.find("first frame presented after ");
+    if (at != std::string::npos) {
+      const int ms = std::atoi(text.c_str() + at + std::strlen("first frame presented after "));
+      EXPECT_GT(ms, 0) << text;
+      EXPECT_NE(text.find(" ms", at), std::string::npos) << text;
+    }
+    EXPECT_EQ(count(text, "startup: audio device open"), c.opens ? 1 : 0) << text;
+    EXPECT_EQ(count(text, "running silent"), c.opens ? 0 : 1) << "a missing device is said once: " << text;
+  }
   if (!std::getenv("TOLPI_KEEP_TMP")) fs::remove_all(dir);
 }
 

@@ -60,7 +60,8 @@ struct DesktopHostConfig {
 #else
   int versionCode = 0;
 #endif
-  /// False when the audio device could not be opened (canPlayBGM answers it).
+  /// False when the audio device could not be opened (canPlayBGM answers it); true while it is
+  /// still opening. setAudioAvailable changes it later.
   bool audioAvailable = true;
   /// No window: message boxes are never shown and unanswered requests take their defaults.
   bool headless = false;
@@ -118,6 +119,8 @@ class DesktopHost : public Host {
   /// The player is back in the game: every pending reminder is cancelled (its timer stopped).
   /// The runner calls it before the application's foreground hook.
   void cameToForeground();
+  /// What canPlayBGM answers from now on (the runner learns late that no audio device opened).
+  void setAudioAvailable(bool available) { config_.audioAvailable = available; }
   /// Flips the fallback brightness between kBright and kDark and returns the new value.
   int toggleBrightness();
   /// The fallback brightness (kBright at start).

@@ -2,9 +2,17 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 #include "engine/file_utils.h"
 #include "engine/log.h"
@@ -25,7 +33,48 @@ Mix_Chunk* sound(SoundHandle* s) { return reinterpret_cast<Mix_Chunk*>(s); }
 MusicHandle* handle(Mix_Music* m) { return reinterpret_cast<MusicHandle*>(m); }
 SoundHandle* handle(Mix_Chunk* s) { return reinterpret_cast<SoundHandle*>(s); }
 
+// ALSA's signature for its error reporter (alsa/error.h).
+using AlsaErrorHandler = void (*)(const char* file, int line, const char* function, int err, const char* fmt, ...);
+
+__attribute__((format(printf, 5, 6))) void alsaToLog(const char* file, int line, const char* function, int err,
+                                                     const char* fmt, ...) {
+  if (logLevel() > LogLevel::Debug) return;
+  char text[512];
+  va_list args;
+  va_start(args, fmt);
+  std::vsnprintf(text, sizeof text, fmt, args);
+  va_end(args);
+  logf(LogLevel::Debug, "audio", "ALSA %s:%d:(%s) %s%s%s", file ? file : "", line, function ? function : "", text,
+       err < 0 ? ": " : "", err < 0 ? std::strerror(-err) : "");
+}
+
+// Without a sound card ALSA writes eight lines to standard error on every open, from whichever
+// thread opens; they belong in the debug log, not on the player's terminal. ALSA comes in with
+// SDL, so its reporter is looked up rather than linked.
+void quietAlsa() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    using Setter = int (*)(AlsaErrorHandler);
+    if (auto set = reinterpret_cast<Setter>(::dlsym(RTLD_DEFAULT, "snd_lib_error_set_handler"))) set(alsaToLog);
+  });
+}
+
 }  // namespace
+
+/// What an open of the device came to; made on the opener's thread, read on the main thread.
+struct Audio::OpenResult {
+  bool open = false;
+  std::string failure;  // the log line when not open
+  std::string warning;  // a line to log even when open (no MP3 decoder)
+};
+
+/// The background open: its thread and the one-slot queue it answers through.
+struct Audio::Opener {
+  std::thread thread;
+  std::mutex mutex;
+  bool answered = false;  // guarded by mutex
+  OpenResult result;      // guarded by mutex
+};
 
 Audio& Audio::instance() {
   static Audio audio;
@@ -33,25 +82,34 @@ Audio& Audio::instance() {
 }
 
 Audio::~Audio() {
-  // Static destruction order is unknown; the device is closed by shutdown() from the host.
+  // Static destruction order is unknown; the device is closed by shutdown() from the host. An
+  // opener still running at exit is waited for, so it never outlives the process's libraries.
+  if (opener_ && opener_->thread.joinable()) opener_->thread.join();
 }
 
-bool Audio::init(bool withDevice) {
-  if (device_) return true;
-  lastEffect_.clear();
-  effectsPlayed_ = 0;
-  if (!withDevice) return false;
+Audio::OpenResult Audio::openDevice() {
+  quietAlsa();
+  OpenResult r;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    logMessage(LogLevel::Warn, "audio", std::string("no audio subsystem, running silent: ") + SDL_GetError());
-    return false;
+    r.failure = std::string("no audio subsystem, running silent: ") + SDL_GetError();
+    return r;
   }
-  if ((Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0) {
-    logMessage(LogLevel::Warn, "audio", std::string("MP3 decoder unavailable: ") + Mix_GetError());
-  }
+  if ((Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0) r.warning = std::string("MP3 decoder unavailable: ") + Mix_GetError();
   if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 2048) != 0) {
-    logMessage(LogLevel::Warn, "audio", std::string("no audio device, running silent: ") + Mix_GetError());
+    r.failure = std::string("no audio device, running silent: ") + Mix_GetError();
     Mix_Quit();
+    // Waits for SDL's device-watching thread (up to its 0.1 s nap): the reason this runs apart.
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return r;
+  }
+  r.open = true;
+  return r;
+}
+
+bool Audio::adopt(const OpenResult& result) {
+  if (!result.warning.empty()) logMessage(LogLevel::Warn, "audio", result.warning);
+  if (!result.open) {
+    logMessage(LogLevel::Warn, "audio", result.failure);
     return false;
   }
   device_ = true;
@@ -60,7 +118,68 @@ bool Audio::init(bool withDevice) {
   return true;
 }
 
+bool Audio::init(bool withDevice) {
+  if (device_) return true;
+  if (opener_) return false;  // answered by pollDevice()
+  lastEffect_.clear();
+  effectsPlayed_ = 0;
+  if (!withDevice) return false;
+  return adopt(openDevice());
+}
+
+bool Audio::openDeviceInBackground() {
+  if (device_ || opener_) return false;
+  auto opener = std::make_unique<Opener>();
+  Opener* slot = opener.get();
+  try {
+    slot->thread = std::thread([slot] {
+      OpenResult result = openDevice();
+      std::lock_guard<std::mutex> lock(slot->mutex);
+      slot->result = std::move(result);
+      slot->answered = true;
+    });
+  } catch (const std::system_error& e) {
+    logf(LogLevel::Debug, "audio", "no thread to open the device with (%s): opening it now", e.what());
+    adopt(openDevice());
+    return true;
+  }
+  opener_ = std::move(opener);
+  return true;
+}
+
+Audio::DeviceAnswer Audio::pollDevice() {
+  if (!opener_) return DeviceAnswer::None;
+  {
+    std::lock_guard<std::mutex> lock(opener_->mutex);
+    if (!opener_->answered) return DeviceAnswer::Pending;
+  }
+  opener_->thread.join();  // it has answered: only its return is left
+  const OpenResult result = std::move(opener_->result);
+  opener_.reset();
+  if (!adopt(result)) return DeviceAnswer::Failed;
+  if (!musicName_.empty()) {
+    const std::string name = musicName_;
+    const bool paused = paused_;
+    const std::string path = locate(name);
+    if (path.empty() || !startMusicOnDevice(name, path)) {
+      musicName_.clear();
+      paused_ = false;
+      headlessPlaying_ = false;
+    } else if (paused) {
+      Mix_PauseMusic();
+    }
+  }
+  return DeviceAnswer::Opened;
+}
+
 void Audio::shutdown() {
+  if (opener_) {
+    opener_->thread.join();
+    OpenResult result = std::move(opener_->result);
+    opener_.reset();
+    // Opened after all: closed below like any device. A failure is not worth a line any more.
+    if (result.open) device_ = true;
+  }
   if (device_) {
     Mix_HaltMusic();
     Mix_HaltChannel(-1);
@@ -94,30 +213,35 @@ std::string Audio::locate(const std::string& name) {
   return path;
 }
 
+bool Audio::startMusicOnDevice(const std::string& name, const std::string& path) {
+  if (!loadedMusic_ || loadedMusicName_ != name) {
+    Mix_HaltMusic();
+    if (loadedMusic_) Mix_FreeMusic(music(loadedMusic_));
+    loadedMusic_ = handle(Mix_LoadMUS(path.c_str()));
+    loadedMusicName_ = loadedMusic_ ? name : std::string();
+    if (!loadedMusic_) {
+      warnOnce(name, "cannot load music " + name + ": " + Mix_GetError());
+      return false;
+    }
+  }
+  Mix_VolumeMusic(mixerVolume(musicVolume_));
+  if (Mix_PlayMusic(music(loadedMusic_), musicLoops_ ? -1 : 1) != 0) {
+    warnOnce(name, "cannot play music " + name + ": " + Mix_GetError());
+    return false;
+  }
+  return true;
+}
+
 bool Audio::playMusic(const std::string& name, bool loop) {
   const std::string path = locate(name);
   if (path.empty()) {
     stopMusic();
     return false;
   }
-  if (device_) {
-    if (!loadedMusic_ || loadedMusicName_ != name) {
-      Mix_HaltMusic();
-      if (loadedMusic_) Mix_FreeMusic(music(loadedMusic_));
-      loadedMusic_ = handle(Mix_LoadMUS(path.c_str()));
-      loadedMusicName_ = loadedMusic_ ? name : std::string();
-      if (!loadedMusic_) {
-        warnOnce(name, "cannot load music " + name + ": " + Mix_GetError());
-        musicName_.clear();
-        return false;
-      }
-    }
-    Mix_VolumeMusic(mixerVolume(musicVolume_));
-    if (Mix_PlayMusic(music(loadedMusic_), loop ? -1 : 1) != 0) {
-      warnOnce(name, "cannot play music " + name + ": " + Mix_GetError());
-      musicName_.clear();
-      return false;
-    }
+  musicLoops_ = loop;
+  if (device_ && !startMusicOnDevice(name, path)) {
+    musicName_.clear();
+    return false;
   }
   musicName_ = name;
   paused_ = false;

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "engine/file_utils.h"
 #include "engine/log.h"
@@ -187,4 +189,108 @@ TEST(Audio, RealMixerOnTheDummyDevice) {
   a.shutdown();
   EXPECT_FALSE(a.hasDevice());
   EXPECT_EQ(a.cachedEffects(), 0u);
+}
+
+namespace {
+
+// Waits for the background opener's answer (it comes in well under a second; the bound only
+// keeps a broken opener from hanging the suite).
+Audio::DeviceAnswer answerOf(Audio& a) {
+  for (int i = 0; i < 10000; ++i) {
+    const Audio::DeviceAnswer answer = a.pollDevice();
+    if (answer != Audio::DeviceAnswer::Pending) return answer;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return Audio::DeviceAnswer::Pending;
+}
+
+}  // namespace
+
+TEST(AudioOpenedInTheBackground, WhatWasAskedForBeforeTheDeviceWasReadyIsWhatPlaysOnIt) {
+  ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+  TempAssets assets;
+  assets.write("sounds/tone.wav", wavTone(0.5));
+  struct Case {
+    const char* what;
+    bool pause, stop;
+    bool playing, paused;
+    const char* current;
+  } cases[] = {
+      {"a track asked for plays", false, false, true, false, "sounds/tone.wav"},
+      {"a paused track stays paused", true, false, false, true, "sounds/tone.wav"},
+      {"a stopped track stays silent", false, true, false, false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Audio& a = Audio::instance();
+    ASSERT_TRUE(a.openDeviceInBackground());
+    EXPECT_FALSE(a.openDeviceInBackground()) << "one open at a time";
+    EXPECT_TRUE(a.isOpeningDevice());
+    a.setMusicVolume(0.3f);
+    ASSERT_TRUE(a.playMusic("sounds/tone.wav"));
+    if (c.pause) a.pauseMusic();
+    if (c.stop) a.stopMusic();
+    EXPECT_TRUE(a.playEffect("sounds/tone.wav"));  // counted, not heard
+    // However fast the opener is, the device is the main thread's only once a poll takes it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(a.hasDevice());
+    EXPECT_EQ(a.cachedEffects(), 0u);
+
+    const Audio::DeviceAnswer answer = answerOf(a);
+    if (answer == Audio::DeviceAnswer::Failed) GTEST_SKIP() << "SDL's dummy audio driver did not open";
+    ASSERT_EQ(answer, Audio::DeviceAnswer::Opened);
+    EXPECT_TRUE(a.hasDevice());
+    EXPECT_FALSE(a.isOpeningDevice());
+    EXPECT_EQ(a.pollDevice(), Audio::DeviceAnswer::None) << "answered once";
+    EXPECT_EQ(a.isMusicPlaying(), c.playing) << "the mixer's own state";
+    EXPECT_EQ(a.isMusicPaused(), c.paused);
+    EXPECT_EQ(a.currentMusic(), c.current);
+    EXPECT_FLOAT_EQ(a.musicVolume(), 0.3f);
+    if (c.paused) {
+      a.resumeMusic();
+      EXPECT_TRUE(a.isMusicPlaying());
+    }
+    EXPECT_TRUE(a.playEffect("sounds/tone.wav"));
+    EXPECT_EQ(a.cachedEffects(), 1u) << "effects reach the device once it is open";
+    a.shutdown();
+    EXPECT_FALSE(a.hasDevice());
+  }
+}
+
+TEST(AudioOpenedInTheBackground, NoDeviceIsLoggedOnceAndTheServiceGoesOnSilent) {
+  ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  TempAssets assets;
+  assets.write("sounds/bgm_main.mp3", "x");
+  LogLines log;
+  Audio& a = Audio::instance();
+  ASSERT_TRUE(a.openDeviceInBackground());
+  EXPECT_TRUE(a.playMusic("sounds/bgm_main.mp3"));
+  EXPECT_EQ(answerOf(a), Audio::DeviceAnswer::Failed);
+  EXPECT_FALSE(a.hasDevice());
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(a.pollDevice(), Audio::DeviceAnswer::None);
+  EXPECT_EQ(log.count("running silent"), 1) << (log.lines.empty() ? "" : log.lines[0]);
+  // Everything still answers as without a device.
+  EXPECT_EQ(a.currentMusic(), "sounds/bgm_main.mp3");
+  EXPECT_TRUE(a.isMusicPlaying());
+  EXPECT_TRUE(a.playMusic("sounds/bgm_main.mp3"));
+  a.shutdown();
+  EXPECT_EQ(log.count("running silent"), 1);
+}
+
+TEST(AudioOpenedInTheBackground, ShutdownWaitsForAnOpenStillGoingOn) {
+  ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+  Audio& a = Audio::instance();
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(a.openDeviceInBackground());
+    a.shutdown();  // at once: the opener is most likely still inside SDL
+    EXPECT_FALSE(a.isOpeningDevice());
+    EXPECT_FALSE(a.hasDevice());
+    EXPECT_EQ(a.pollDevice(), Audio::DeviceAnswer::None);
+  }
+  // And the device opens again afterwards.
+  ASSERT_TRUE(a.openDeviceInBackground());
+  const Audio::DeviceAnswer answer = answerOf(a);
+  if (answer == Audio::DeviceAnswer::Failed) GTEST_SKIP() << "SDL's dummy audio driver did not open";
+  EXPECT_EQ(answer, Audio::DeviceAnswer::Opened);
+  a.shutdown();
 }

@@ -3,8 +3,15 @@
 // runs, or when none opens) every call still succeeds silently and the state is kept, so tests
 // and the host can ask what would be playing. Every track and effect that starts is logged at
 // debug level ("tolpi D [audio] music sounds/bgm_main.mp3", "... effect ..."), device or not.
+//
+// A window opens the device in the background (openDeviceInBackground): opening can take a
+// tenth of a second, most of it when there is no sound card, and the first picture should not
+// wait for it. The opener runs on a thread of its own and touches only SDL's audio and the mixer;
+// its answer is handed over on the main thread by pollDevice(), once per step, so every other
+// call of this class stays on the main thread and sees either no device or an open one.
 #include <cstddef>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -23,6 +30,27 @@ class Audio {
   void shutdown();
   /// True while a real device is open.
   bool hasDevice() const { return device_; }
+
+  /// What pollDevice() saw.
+  enum class DeviceAnswer {
+    None,     ///< no open in progress (headless, already open, or already answered)
+    Pending,  ///< the opener has not answered yet
+    Opened,   ///< the device opened; taken on this call
+    Failed,   ///< no device (logged once); taken on this call
+  };
+  /// Starts opening the audio device on a thread of its own and returns at once (without a
+  /// thread it opens here and now). Until pollDevice() takes the answer the service runs as
+  /// without a device: every call is kept, nothing is heard. While the device opens the caller
+  /// must start or stop no SDL subsystem (SDL counts them without a lock). False when a device
+  /// is open or opening already.
+  bool openDeviceInBackground();
+  /// Main thread, once per step: takes the opener's answer when it has come. Opened: the track
+  /// asked for meanwhile, if one is current, starts from its beginning on the device, paused if
+  /// it was paused, at the volumes set; effects asked for meanwhile are not heard. Failed: logged
+  /// once, the service stays without a device.
+  DeviceAnswer pollDevice();
+  /// True from openDeviceInBackground() until pollDevice() has taken the answer.
+  bool isOpeningDevice() const { return opener_ != nullptr; }
 
   /// Plays the asset `name` (found through FileUtils) as the background track, replacing the
   /// current one; `loop` repeats it forever. A missing or unreadable file plays nothing, stops
@@ -61,12 +89,20 @@ class Audio {
  private:
   Audio() = default;
   ~Audio();
+  struct Opener;
+  struct OpenResult;
+  static OpenResult openDevice();
+  /// Takes an opener's result on the main thread; true when the device is open.
+  bool adopt(const OpenResult& result);
+  bool startMusicOnDevice(const std::string& name, const std::string& path);
   std::string locate(const std::string& name);
   SoundHandle* chunkFor(const std::string& name, const std::string& path);
   void warnOnce(const std::string& name, const std::string& why);
 
   bool device_ = false;
+  std::unique_ptr<Opener> opener_;  // while the device opens in the background
   std::string musicName_;
+  bool musicLoops_ = true;
   bool paused_ = false;
   bool headlessPlaying_ = false;
   float musicVolume_ = 1.0f;
