@@ -314,7 +314,9 @@ void Renderer::beginFrame() {
 }
 
 void Renderer::drawScene() {
-  // Before the tree is drawn: a picture unloaded here is one no node can draw.
+  // Before the tree is drawn: pictures asked for are read ahead within the frame's budget, and
+  // a picture unloaded here is one no node can draw.
+  TextureCache::instance().readAhead();
   TextureCache::instance().unloadUnused(Director::instance().getTotalTime());
   Director::instance().drawScene(*this);
 }

@@ -55,7 +55,7 @@ bool Sprite::init() {
 bool Sprite::initWithTexture(Texture* texture, const Rect& rect, bool rotated) {
   if (!init()) return false;
   texture_ = texture;
-  if (texture) texture->ensureLoaded();
+  if (texture) texture->prefetch();
   setTextureRect(rect, rotated, rect.size);
   return true;
 }
@@ -70,7 +70,7 @@ void Sprite::setTexture(Texture* texture) {
   if (texture == texture_.get()) return;
   bool hadNone = !texture_;
   texture_ = texture;
-  if (texture) texture->ensureLoaded();
+  if (texture) texture->prefetch();
   frame_ = nullptr;
   if (hadNone && texture && rect_.size.width == 0 && rect_.size.height == 0) {
     setTextureRect(Rect(Vec2(), texture->getContentSize()));
@@ -92,7 +92,7 @@ void Sprite::setSpriteFrame(SpriteFrame* frame, bool keepContentSize) {
   if (!frame) return;
   RefPtr<SpriteFrame> keep(frame);
   texture_ = frame->getTexture();
-  if (texture_) texture_->ensureLoaded();  // a sheet unloaded while none of its frames was shown
+  if (texture_) texture_->prefetch();  // a sheet unloaded while none of its frames was shown
   rect_ = frame->getRect();
   rotated_ = frame->isRotated();
   Size box = keepContentSize ? getContentSize() : frame->getOriginalSize();
@@ -214,7 +214,7 @@ SpriteBatchNode* SpriteBatchNode::createWithTexture(Texture* texture, unsigned c
 bool SpriteBatchNode::initWithTexture(Texture* texture, unsigned) {
   if (!Node::init()) return false;
   texture_ = texture;
-  if (texture) texture->ensureLoaded();
+  if (texture) texture->prefetch();
   return true;
 }
 

@@ -199,6 +199,12 @@ bool Texture::isLoaded() const { return pixels_ || (gpu_ && uploadIsLive(gpuGene
 
 bool Texture::ensureLoaded() { return isLoaded() || ensurePixels(); }
 
+void Texture::prefetch() {
+  if (queued_ || isLoaded() || !canUnload() || loadFailed_) return;
+  queued_ = true;
+  TextureCache::instance().wanted_.emplace_back(this);
+}
+
 bool Texture::ensurePixels() {
   if (pixels_) return true;
   if (!canUnload() || loadFailed_) return false;
@@ -376,8 +382,8 @@ Texture* TextureCache::addImage(const std::string& pathOrName) {
         ++loads_;
       }
     }
-    // Unloaded a while ago: read again now, while the screen asking for it is being built.
-    e.texture->ensureLoaded();
+    // Unloaded a while ago: read again before it is drawn.
+    e.texture->prefetch();
     return e.texture;
   }
   // A picture that failed is not decoded (nor logged) again on every use, only once its file
@@ -422,6 +428,11 @@ void TextureCache::removeUnusedTextures() {
 void TextureCache::removeAllTextures() {
   textures_.clear();
   failed_.clear();
+  for (RefPtr<Texture>& t : wanted_) {
+    if (t) t->queued_ = false;
+  }
+  wanted_.clear();
+  wantedNext_ = 0;
 }
 
 void TextureCache::reloadAll() {
@@ -465,6 +476,32 @@ std::size_t TextureCache::unloadUnused(double now) {
          static_cast<double>(memoryBytes()) / (1024.0 * 1024.0));
   }
   return freed;
+}
+
+std::size_t TextureCache::readAhead(double budgetMs) {
+  if (wantedNext_ == wanted_.size()) return 0;
+  const double started = threadCpuMilliseconds();
+  std::size_t read = 0;
+  while (wantedNext_ < wanted_.size()) {
+    RefPtr<Texture>& t = wanted_[wantedNext_];
+    // A picture whose last read would overrun what is left waits for the next frame, unless
+    // it would be this frame's first.
+    if (read > 0 && threadCpuMilliseconds() - started + t->decodeMilliseconds() > budgetMs) break;
+    ++wantedNext_;
+    t->queued_ = false;
+    if (!t->isLoaded() && t->ensurePixels()) ++read;
+    t = nullptr;
+    if (threadCpuMilliseconds() - started >= budgetMs) break;
+  }
+  if (read > 0) {
+    logf(LogLevel::Debug, "texture", "read ahead %zu pictures in %.1f ms; %zu still queued", read,
+         threadCpuMilliseconds() - started, wanted_.size() - wantedNext_);
+  }
+  if (wantedNext_ == wanted_.size()) {
+    wanted_.clear();  // keeps its capacity
+    wantedNext_ = 0;
+  }
+  return read;
 }
 
 std::size_t TextureCache::memoryBytes() const {

@@ -117,11 +117,16 @@ TEST_F(TextureMemory, APictureIsUnloadedSecondsAfterItsLastUserGoesAndReadAgainW
   EXPECT_EQ(t->getContentSize().width, 64) << "its size stays";
   EXPECT_TRUE(cache.textureForKey(kept)->isLoaded());
 
-  // Asked for again: read while the sprite is made, the same texture with the same pixels.
+  // Asked for again: the same texture, queued rather than read in the step that asks, read
+  // before the next frame is drawn even though no node draws it yet, with the same pixels.
   Sprite* again = Sprite::create(name);
   ASSERT_TRUE(again);
   EXPECT_EQ(again->getTexture(), t);
-  EXPECT_TRUE(t->isLoaded()) << "before anything is drawn";
+  EXPECT_FALSE(t->isLoaded());
+  EXPECT_EQ(cache.readAheadQueued(), 1u);
+  frame();
+  EXPECT_TRUE(t->isLoaded());
+  EXPECT_EQ(cache.readAheadQueued(), 0u);
   EXPECT_EQ(TextureCache::reloadCount(), reloads + 1);
   EXPECT_EQ(cache.loadCount(), loads) << "not a new picture";
   again->setPosition(Vec2(160, 284));
@@ -149,7 +154,7 @@ TEST_F(TextureMemory, ASheetIsUnloadedWhenOnlyItsCachedFramesHoldItAndASpriteOfA
   EXPECT_FALSE(sheet->isLoaded());
   Sprite* sprite = Sprite::createWithSpriteFrameName("yellow");
   ASSERT_TRUE(sprite);
-  EXPECT_TRUE(sheet->isLoaded());
+  EXPECT_EQ(TextureCache::instance().readAheadQueued(), 1u) << "the frame's sheet is asked for";
   Director::instance().getRunningScene()->addChild(sprite);
   sprite->setPosition(Vec2(160, 284));
   frame();
@@ -173,6 +178,37 @@ TEST_F(TextureMemory, LeavingAScreenLeavesOnlyTheNextScreensPicturesInMemory) {
   EXPECT_EQ(cache.memoryBytes(), kSideBytes / 4);
   EXPECT_EQ(cache.loadedCount(), 1u);
   EXPECT_TRUE(colorNear(at(160, 284), kGreen));
+}
+
+TEST_F(TextureMemory, PicturesAskedForAreReadAheadWithinTheFrameBudgetOrAtOnceWhenDrawnFirst) {
+  TextureCache& cache = TextureCache::instance();
+  std::vector<Texture*> pictures;
+  for (const char* name : {"p1.png", "p2.png", "p3.png"}) {
+    Texture* t = cache.addImage(writePng(name, mediatest::quadrants(64, 64), 64, 64));
+    ASSERT_TRUE(t);
+    t->unload();
+    pictures.push_back(t);
+  }
+  show(sceneWith(nullptr));
+  for (Texture* t : pictures) cache.addImage(t->getName());
+  cache.addImage(pictures[0]->getName());  // asked twice, queued once
+  EXPECT_EQ(cache.readAheadQueued(), 3u);
+  // With no time to spare a frame still reads one, oldest first.
+  EXPECT_EQ(cache.readAhead(0), 1u);
+  EXPECT_TRUE(pictures[0]->isLoaded());
+  EXPECT_FALSE(pictures[1]->isLoaded());
+  // The third is drawn before its turn: read at once, and skipped when its turn comes.
+  Sprite* drawn = Sprite::createWithTexture(pictures[2]);
+  Director::instance().getRunningScene()->addChild(drawn);
+  drawn->setPosition(Vec2(160, 284));
+  renderer_->beginFrame();
+  renderer_->drawNode(Director::instance().getRunningScene());
+  renderer_->flush();
+  expectQuadrantsDrawn();
+  EXPECT_TRUE(pictures[2]->isLoaded());
+  EXPECT_EQ(cache.readAhead(0), 1u) << "the second";
+  EXPECT_EQ(cache.readAhead(0), 0u) << "the third was read already";
+  EXPECT_EQ(cache.readAheadQueued(), 0u);
 }
 
 TEST_F(TextureMemory, APictureSlowerToReadThanTheBudgetStaysLoaded) {

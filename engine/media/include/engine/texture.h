@@ -17,6 +17,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/backend_handles.h"
 #include "engine/color.h"
@@ -75,11 +76,14 @@ class Texture : public Ref {
 
   /// True while the pixels are in memory or uploaded to the current renderer.
   bool isLoaded() const;
-  /// Makes the pixels available again after an unload or a renderer change (reads the file);
-  /// cheap when they are. Sprites call it when they take the texture, so the read happens while
-  /// a screen is built rather than in the middle of drawing. False (logged once) when the file
-  /// cannot be read any more.
+  /// Makes the pixels available again after an unload or a renderer change (reads the file now);
+  /// cheap when they are. False (logged once) when the file cannot be read any more.
   bool ensureLoaded();
+  /// Asks for the pixels ahead of drawing: nothing when loaded; otherwise queued with the cache,
+  /// which reads queued pictures before drawn frames within kReadAheadMilliseconds a frame
+  /// (TextureCache::readAhead), so a screen built behind a fade is read over the fade's first
+  /// frames rather than in one step. Drawn before its turn, it is read at once.
+  void prefetch();
   /// True when unload() can free this texture: it comes from a file whose pixels were not
   /// replaced since.
   bool canUnload() const { return !path_.empty() && !edited_; }
@@ -118,6 +122,7 @@ class Texture : public Ref {
   bool edited_ = false;            // updatePixels replaced the file's pixels
   bool loadFailed_ = false;        // the last read of the file again failed (not retried per frame)
   bool unloaded_ = false;          // unload() freed the pixels; none read since
+  bool queued_ = false;            // waiting in the cache's read-ahead queue
   GpuTexture* gpu_ = nullptr;
   uint64_t gpuGeneration_ = 0;
   int width_ = 0, height_ = 0;
@@ -132,6 +137,9 @@ class Texture : public Ref {
   Texture* nextLive_ = nullptr;
 };
 
+/// Reading unloaded pictures ahead, thread CPU milliseconds per drawn frame (at least one picture
+/// a frame): a 60 Hz frame has 16.7 ms and a home frame's own step and drawing take 1-3 ms here.
+constexpr double kReadAheadMilliseconds = 6.0;
 /// Seconds a cached picture stays loaded after the last node using it went.
 constexpr double kUnusedSecondsBeforeUnload = 3.0;
 /// Simulated seconds between two sweeps of the cache for unused pictures.
@@ -169,6 +177,12 @@ class TextureCache {
   std::size_t unloadUnused(double now);
   /// The reload budget in milliseconds (default kMaxReloadMilliseconds; tests change it).
   void setMaxReloadMilliseconds(double ms) { maxReloadMs_ = ms; }
+  /// Reads pictures queued by Texture::prefetch, oldest first, within `budgetMs` of thread CPU
+  /// (judged by each picture's last decode time; at least one). The renderer calls it before drawing each frame. Returns how many
+  /// were read.
+  std::size_t readAhead(double budgetMs = kReadAheadMilliseconds);
+  /// Pictures waiting to be read ahead.
+  std::size_t readAheadQueued() const { return wanted_.size() - wantedNext_; }
   /// Bytes of pixels the cached pictures hold now (Texture::memoryBytes summed).
   std::size_t memoryBytes() const;
   /// Cached pictures whose pixels are in memory or uploaded.
@@ -193,6 +207,9 @@ class TextureCache {
   std::map<std::string, int64_t> failed_;  // key -> file stamp when its load failed (0: no file)
   std::size_t loads_ = 0;
   std::size_t failedLoads_ = 0;
+  friend class Texture;
+  std::vector<RefPtr<Texture>> wanted_;  // read-ahead queue; entries before wantedNext_ are done
+  std::size_t wantedNext_ = 0;
   double lastSweep_ = -1;
   uint64_t sweeps_ = 0;
   double maxReloadMs_ = kMaxReloadMilliseconds;
