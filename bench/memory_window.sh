@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Peak resident memory (VmHWM) of the built game in a window under Xvfb, over the first-launch
 # story and over a rank-up (feeding past rank 1's end: the evolution cut-in, its flash and rank
-# 2's stage), with Mesa's GL ("opengl") and with SDL's software renderer presented without GL.
+# 2's stage), with Mesa's GL ("opengl"), with SDL's software renderer presented without GL, and
+# with the renderer the window picks by itself.
 # usage: bench/memory_window.sh [BUILD]
 #   TOLPI_MEMORY_CASES="story rankup"  which runs (default both)
-#   TOLPI_MEMORY_DRIVERS="opengl software"  which renderers (default both)
+#   TOLPI_MEMORY_DRIVERS="opengl software default"  which renderers (default all three;
+#     "default" leaves the choice to the game, as a player's run does)
 #   TOLPI_MEMORY_HEAPTRACK=DIR  also record each run with heaptrack into DIR (slow)
 set -euo pipefail
 build=${1:-build}
@@ -12,7 +14,7 @@ tolpi=$(realpath "${TOLPI_BINARY:-$build/desktop/tolpi}")  # TOLPI_BINARY: anoth
 assets=$(realpath "$build/assets")
 [ -e "$assets/home_bg_2-hd.png" ] || { echo "memory: missing $assets (make build)" >&2; exit 1; }
 cases=${TOLPI_MEMORY_CASES:-story rankup}
-drivers=${TOLPI_MEMORY_DRIVERS:-opengl software}
+drivers=${TOLPI_MEMORY_DRIVERS:-opengl software default}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 start=1767225600
@@ -59,13 +61,15 @@ peak() {  # peak DRIVER DATA SECONDS [SCRIPT]
   local args=("$tolpi" --data-dir "$work/run" --assets "$work/assets" --seed 5 --start-time $start
               --seconds "$seconds" --verbose)
   [ -n "$script" ] && args+=(--script "$script")
-  local env=(SDL_RENDER_DRIVER=$driver)
+  local env=(TOLPI_MEMORY_DRIVER=$driver)  # "default": what the window picks by itself
+  [ "$driver" != default ] && env+=(SDL_RENDER_DRIVER=$driver)
   [ "$driver" = software ] && env+=(SDL_FRAMEBUFFER_ACCELERATION=0)
   env "${env[@]}" xvfb-run -a -s "-screen 0 1280x1024x24" python3 - "${args[@]}" <<'PY' 2>"$work/log"
 import resource, subprocess, sys
 rc = subprocess.run(sys.argv[1:]).returncode
 print(f"peak {resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss // 1024} MB resident (VmHWM), exit {rc}")
 PY
+  [ "$driver" = default ] && grep -aom1 'renderer [a-z0-9]*' "$work/log"
   grep -a 'texture cache:' "$work/log" | tail -1 || true
   if [ -n "${TOLPI_MEMORY_HEAPTRACK:-}" ]; then
     mkdir -p "$TOLPI_MEMORY_HEAPTRACK"
