@@ -22,10 +22,12 @@ printf '4.8 tap 540 160\n8.0 tap 320 324\n' >"$work/first.txt"
   --seconds 20 --script "$work/first.txt" 2>/dev/null
 
 echo "== window CPU (Xvfb), 5 s measured"
-for driver in opengl software; do
-  echo "-- home, untouched, $driver"
+# "default" is what a player gets (the renderer the game picks); opengl forces Mesa's GL.
+for driver in default software opengl; do
+  [ "$driver" = default ] && driver=
+  echo "-- home, untouched, ${driver:-default}"
   SDL_RENDER_DRIVER=$driver TOLPI_ASSETS=$assets TOLPI_DATA=$work/home "$here/idle_window_cpu.sh" "$tolpi" 5
-  echo "-- first-launch story, $driver (measured from 5 s after the window)"
+  echo "-- first-launch story, ${driver:-default} (measured from 5 s after the window)"
   SDL_RENDER_DRIVER=$driver TOLPI_ASSETS=$assets TOLPI_BENCH_WAIT=5 "$here/idle_window_cpu.sh" "$tolpi" 5
 done
 

@@ -64,6 +64,16 @@ constexpr int kFirstFingerId = 1;
 // A recorded window session keeps its clock with the wall clock: once it lags this far behind
 // (dropped steps, the background, a message box), it jumps and the jump is recorded.
 constexpr int64_t kMaxRecordedClockLagSeconds = 2;
+// Rectangles a frame drawn in part may have: each is one more traversal of the scene.
+constexpr std::size_t kMaxRegions = 8;
+// Changed rectangles listed before giving up on drawing in part (kept allocated).
+constexpr std::size_t kRegionReserve = 256;
+// Above this share of the output changed, the whole frame is drawn instead (cheaper than
+// several overlapping traversals).
+constexpr double kFullFrameShare = 0.6;
+// Grid of the frame fingerprint on SDL's software renderer, in cells per output pixel: fine
+// enough that positions in one cell rasterise alike (copies truncate to whole pixels).
+constexpr int kSignatureSubpixels = 16;
 
 /// Advances one second per 60 steps from a fixed start; script clock jumps move it.
 class SimulatedClock : public engine::Clock {
@@ -176,6 +186,8 @@ class Runner : public ScriptTarget {
   void pollAudio();
   void afterSteps();
   void render();
+  // Fills regions_ with what changed since the last traversal; false: draw the whole frame.
+  bool changedRegions();
   /// Writes the queued pictures and trees; draws a frame first unless `drawn`.
   void takePhotos(bool drawn);
   bool writeScreenshot(const std::string& path);
@@ -221,7 +233,9 @@ class Runner : public ScriptTarget {
   int vsyncMisses_ = 0;
   bool eventsSeen_ = false;
   int64_t framesDrawn_ = 0;
+  int64_t framesPartial_ = 0;
   detail::FrameSignature signature_;
+  std::vector<engine::PixelRect> regions_;  // of the frame being drawn in part; capacity kept
   std::unordered_map<SDL_FingerID, int> fingers_;
 };
 
@@ -513,6 +527,19 @@ void Runner::afterSteps() { tolpiFinishFrame(); }
 
 void Runner::render() { renderer_->renderFrame(); }
 
+bool Runner::changedRegions() {
+  // TOLPI_PARTIAL_FRAMES=0 draws every frame whole (to compare whole runs).
+  static const bool off = [] {
+    const char* v = std::getenv("TOLPI_PARTIAL_FRAMES");
+    return v && std::strcmp(v, "0") == 0;
+  }();
+  if (off) return false;
+  if (regions_.capacity() < kRegionReserve) regions_.reserve(kRegionReserve);
+  int w = 0, h = 0;
+  renderer_->getOutputSize(w, h);
+  return signature_.changedRegions(engine::PixelRect{0, 0, w, h}, kMaxRegions, kFullFrameShare, regions_);
+}
+
 void Runner::takePhotos(bool drawn) {
   if (photos_.empty()) return;
   for (const Photo& p : photos_) {
@@ -578,6 +605,7 @@ int Runner::loopWindow() {
   double last = 0;
   double nextFrame = 0;     // deadline of the next frame, seconds since start
   double lastDrawn = -1e9;  // when a frame was last really drawn
+  double lastFull = -1e9;   // when a whole frame was last drawn
   uint64_t lastSignature = 0;
   bool vsyncWorks = renderer_->isAccelerated();
   bool presented = false;  // the last frame went through a (maybe vsync-blocking) present
@@ -620,14 +648,41 @@ int Runner::loopWindow() {
       exposed_ = false;
       // Skip frames that would look exactly like the one on screen. Input, window changes,
       // transitions, drawing into render targets, pictures and a once-a-second refresh always draw.
+      // On SDL's software renderer a move under 1/16 pixel changes no pixel (copies cover whole
+      // pixels, its triangles snap coarser); a GPU's rasteriser is hashed exactly.
+      if (!renderer_->isAccelerated()) {
+        const engine::Vec2 origin = renderer_->designToPixels(engine::Vec2(0, 0));
+        const float width = engine::Director::kDesignSize.width;
+        const float scale = (renderer_->designToPixels(engine::Vec2(width, 0)).x - origin.x) / width;
+        signature_.setPixelGrid(scale, origin.x, origin.y, kSignatureSubpixels);
+      } else {
+        signature_.setPixelGrid(1, 0, 0, 0);
+      }
       signature_.begin();
       engine::Director::instance().drawScene(signature_);
       const uint64_t signature = signature_.value();
       const bool draw = signature != lastSignature || eventsSeen_ || done || !photos_.empty() ||
                         renderer_->drawCalls() > 0 || engine::Director::instance().isInTransition() ||
                         now - lastDrawn >= 1.0;
-      if (draw) {
+      // On a renderer that keeps its frame, a frame whose changes are few is drawn only where
+      // its draw calls changed. Everything that may change pixels outside the calls themselves
+      // (input and window events, render targets, transitions, pictures) draws the whole frame,
+      // and so does a once-a-second refresh.
+      const bool partial = draw && renderer_->keepsFrame() && !eventsSeen_ && !done && photos_.empty() &&
+                           renderer_->drawCalls() == 0 && !engine::Director::instance().isInTransition() &&
+                           now - lastFull < 1.0 && changedRegions();
+      if (partial) {
+        for (const engine::PixelRect& r : regions_) renderer_->renderRegion(r);
+        renderer_->presentRegions(regions_.data(), regions_.size());
+        renderer_->resetStats();
+        lastSignature = signature;
+        lastDrawn = now;
+        presented = true;
+        ++framesDrawn_;
+        ++framesPartial_;
+      } else if (draw) {
         const uint64_t drawStart = SDL_GetPerformanceCounter();
+        lastFull = now;
         render();
         takePhotos(true);
         renderer_->present();
@@ -657,8 +712,9 @@ int Runner::loopWindow() {
     if (done) break;
     nextFrame = std::max(nextFrame + frameTime, now);
   }
-  engine::logf(LogLevel::Info, "desktop", "%lld steps, %lld frames drawn", static_cast<long long>(steps_),
-               static_cast<long long>(framesDrawn_));
+  engine::logf(LogLevel::Info, "desktop", "%lld steps, %lld frames drawn (%lld of them in part)",
+               static_cast<long long>(steps_), static_cast<long long>(framesDrawn_),
+               static_cast<long long>(framesPartial_));
   return kExitOk;
 }
 

@@ -21,6 +21,8 @@
 namespace engine {
 
 namespace {
+// Rectangles one partial present can show; more are shown as the whole window.
+constexpr int kMaxPresentRegions = 64;
 Renderer* gCurrent = nullptr;
 uint64_t gGeneration = 0;
 
@@ -329,6 +331,57 @@ void Renderer::renderFrame() {
   beginFrame();
   drawScene();
   flush();
+}
+
+bool Renderer::keepsFrame() const { return software_ && targets_.empty(); }
+
+void Renderer::renderRegion(const PixelRect& region) {
+  flush();
+  updateMapping();
+  int w = 0, h = 0;
+  getOutputSize(w, h);
+  const int x0 = std::max(region.x, 0), y0 = std::max(region.y, 0);
+  const int x1 = std::min(region.x + region.w, w), y1 = std::min(region.y + region.h, h);
+  if (x1 <= x0 || y1 <= y0) return;
+  const SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
+  SDL_RenderSetClipRect(backend_->renderer, nullptr);
+  SDL_SetRenderDrawBlendMode(backend_->renderer, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(backend_->renderer, 0, 0, 0, 255);
+  SDL_RenderFillRect(backend_->renderer, &r);
+  // The base clip is the region inside the viewport; clips pushed while drawing narrow it.
+  const float vx0 = std::max<float>(static_cast<float>(x0), static_cast<float>(viewX_));
+  const float vy0 = std::max<float>(static_cast<float>(y0), static_cast<float>(viewY_));
+  const float vx1 = std::min<float>(static_cast<float>(x1), static_cast<float>(viewX_ + viewW_));
+  const float vy1 = std::min<float>(static_cast<float>(y1), static_cast<float>(viewY_ + viewH_));
+  clips_.clear();
+  clips_.push_back(Rect(vx0, vy0, std::max(0.0f, vx1 - vx0), std::max(0.0f, vy1 - vy0)));
+  applyClip();
+  drawScene();
+  flush();
+}
+
+void Renderer::presentRegions(const PixelRect* regions, std::size_t count) {
+  if (!keepsFrame()) {
+    present();
+    return;
+  }
+  flush();
+  SDL_RenderFlush(backend_->renderer);
+  if (!backend_->window) return;  // headless: the surface is the whole output
+  SDL_Rect rects[kMaxPresentRegions];
+  int n = 0;
+  int w = 0, h = 0;
+  getOutputSize(w, h);
+  for (std::size_t i = 0; i < count && n < kMaxPresentRegions; ++i) {
+    const int x0 = std::max(regions[i].x, 0), y0 = std::max(regions[i].y, 0);
+    const int x1 = std::min(regions[i].x + regions[i].w, w), y1 = std::min(regions[i].y + regions[i].h, h);
+    if (x1 > x0 && y1 > y0) rects[n++] = SDL_Rect{x0, y0, x1 - x0, y1 - y0};
+  }
+  if (count > kMaxPresentRegions) {
+    SDL_UpdateWindowSurface(backend_->window);  // more than we can list: show all of it
+  } else if (n > 0) {
+    SDL_UpdateWindowSurfaceRects(backend_->window, rects, n);
+  }
 }
 
 void Renderer::present() {

@@ -19,6 +19,13 @@ struct PixelSource;
 struct PixelClip;
 }  // namespace media
 
+/// A rectangle of output pixels (x, y from the top left); empty when w or h <= 0.
+struct PixelRect {
+  int x = 0, y = 0, w = 0, h = 0;
+  bool empty() const { return w <= 0 || h <= 0; }
+  long long area() const { return empty() ? 0 : static_cast<long long>(w) * h; }
+};
+
 /// Draws the node tree as textured triangles. Design units (origin bottom left, y up) are
 /// fitted whole into the output (uniform scale, centred, black borders). Consecutive triangles of
 /// one texture and blend mode are batched and sent together by flush. On SDL's software renderer
@@ -78,6 +85,17 @@ class Renderer : public DrawContext {
   void present();
   /// beginFrame, drawScene, flush: one complete frame (not presented).
   void renderFrame();
+  /// True when the output keeps the last frame's pixels and can show part of a frame: SDL's
+  /// software renderer, into a window (the window surface is the program's own memory) or
+  /// headless.
+  bool keepsFrame() const;
+  /// Redraws only `region` of the output: clears it to black, then draws the running scene
+  /// clipped to it. Between frames only (not inside a render target); with keepsFrame.
+  void renderRegion(const PixelRect& region);
+  /// Shows `count` output rectangles of the frame in the window (after renderRegion calls for
+  /// them); the rest of the window keeps what it shows. Falls back to present() when the output
+  /// does not keep its frame.
+  void presentRegions(const PixelRect* regions, std::size_t count);
 
   /// The current output as RGBA bytes, rows from the top; false (logged) on failure.
   bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height);
