@@ -15,7 +15,7 @@ fi
 WORK=$(mktemp -d)
 mkdir -p "$WORK/assets"
 if [ -n "$TOLPI_DATA" ]; then cp -r "$TOLPI_DATA" "$WORK/data"; fi
-set -- --verbose --seconds $((SECONDS_MEASURED + WAIT + 1)) --data-dir "$WORK/data" --assets "${TOLPI_ASSETS:-$WORK/assets}"
+set -- --seconds $((SECONDS_MEASURED + WAIT + 1)) --data-dir "$WORK/data" --assets "${TOLPI_ASSETS:-$WORK/assets}"
 if [ -n "$TOLPI_SCRIPT" ]; then set -- "$@" --script "$TOLPI_SCRIPT"; fi
 START=$(date +%s%N)
 # Info lines: the renderer, the frames drawn, and when the first frame was presented.
