@@ -499,8 +499,10 @@ void Renderer::drawTriangles(Ref* texture, const Vertex* vertices, std::size_t c
     }
     copies = texW > 0 && texH > 0;
   }
+  // Turned quads of a picture are drawn by the renderer itself too, into the output's pixels.
+  const bool turned = copies && directCopies_ && targets_.empty() && dynamic_cast<Texture*>(texture) != nullptr;
   for (std::size_t i = 0; i < count;) {
-    if (copies && i + 6 <= count && appendCopy(vertices + i, texW, texH)) {
+    if (copies && i + 6 <= count && appendCopy(vertices + i, texW, texH, turned)) {
       i += 6;
     } else {
       appendTriangle(vertices + i);
@@ -510,8 +512,8 @@ void Renderer::drawTriangles(Ref* texture, const Vertex* vertices, std::size_t c
 }
 
 void Renderer::appendTriangle(const Vertex* v) {
-  if (batchRuns_.empty() || batchRuns_.back().copy) {
-    batchRuns_.push_back(Run{false, true, static_cast<uint32_t>(batchCount_), 0});
+  if (batchRuns_.empty() || batchRuns_.back().kind != Run::Triangles) {
+    batchRuns_.push_back(Run{Run::Triangles, true, static_cast<uint32_t>(batchCount_), 0});
   }
   Run& run = batchRuns_.back();
   const float s = map_.scale, ox = map_.offsetX, oy = map_.offsetY, dh = map_.designHeight;
@@ -548,7 +550,7 @@ int wholeTexel(float t) {
 // Two triangles (a b c)(a c d) whose corners make an axis-aligned pixel rectangle, with the
 // texture's u following x and v following y (no quarter turn) and one colour, become one copy.
 // Anything else stays triangles.
-bool Renderer::appendCopy(const Vertex* v, float texW, float texH) {
+bool Renderer::appendCopy(const Vertex* v, float texW, float texH, bool turned) {
   if (!sameVertex(v[3], v[0]) || !sameVertex(v[4], v[2])) return false;
   const Vertex* corner[4] = {&v[0], &v[1], &v[2], &v[5]};
   const Color4B color = v[0].color;
@@ -565,18 +567,20 @@ bool Renderer::appendCopy(const Vertex* v, float texW, float texH) {
   const float y0 = std::min({py[0], py[1], py[2], py[3]}), y1 = std::max({py[0], py[1], py[2], py[3]});
   // Far outside the output the pixel arithmetic below would overflow; leave those to geometry.
   if (x0 < -1e6f || y0 < -1e6f || x1 > 1e6f || y1 > 1e6f) return false;
+  // Not an upright rectangle of whole texels: a turned quad when the renderer draws those.
+  auto orTurned = [&] { return turned && appendTurned(corner, px, py); };
   constexpr float kEps = 1e-3f;
   int side[4];  // bit 0: right edge, bit 1: bottom edge (pixel y grows downwards)
   int seen = 0;
   for (int i = 0; i < 4; ++i) {
     int sx = std::fabs(px[i] - x0) <= kEps ? 0 : std::fabs(px[i] - x1) <= kEps ? 1 : -1;
     int sy = std::fabs(py[i] - y0) <= kEps ? 0 : std::fabs(py[i] - y1) <= kEps ? 2 : -1;
-    if (sx < 0 || sy < 0) return false;
+    if (sx < 0 || sy < 0) return orTurned();
     side[i] = sx | sy;
     seen |= 1 << side[i];
   }
   // All four corners, and the shared edge (a c) is a diagonal, so the triangles tile the rectangle.
-  if (seen != 0xF || (side[0] ^ side[2]) != 3) return false;
+  if (seen != 0xF || (side[0] ^ side[2]) != 3) return orTurned();
 
   QuadCopy q{};
   q.flip = SDL_FLIP_NONE;
@@ -588,11 +592,11 @@ bool Renderer::appendCopy(const Vertex* v, float texW, float texH) {
       if (u < 0) u = corner[i]->uv.x;
       if (w < 0) w = corner[i]->uv.y;
       if (std::fabs(u - corner[i]->uv.x) * texW > 0.01f || std::fabs(w - corner[i]->uv.y) * texH > 0.01f)
-        return false;
+        return orTurned();
     }
     const int sx0 = wholeTexel(std::min(uL, uR) * texW), sx1 = wholeTexel(std::max(uL, uR) * texW);
     const int sy0 = wholeTexel(std::min(vT, vB) * texH), sy1 = wholeTexel(std::max(vT, vB) * texH);
-    if (sx0 < 0 || sy0 < 0 || sx1 <= sx0 || sy1 <= sy0 || sx1 > texW || sy1 > texH) return false;
+    if (sx0 < 0 || sy0 < 0 || sx1 <= sx0 || sy1 <= sy0 || sx1 > texW || sy1 > texH) return orTurned();
     q.sx = sx0, q.sy = sy0, q.sw = sx1 - sx0, q.sh = sy1 - sy0;
     if (uL > uR) q.flip |= SDL_FLIP_HORIZONTAL;
     if (vT > vB) q.flip |= SDL_FLIP_VERTICAL;
@@ -603,10 +607,28 @@ bool Renderer::appendCopy(const Vertex* v, float texW, float texH) {
   q.x = ix0, q.y = iy0, q.w = ix1 - ix0, q.h = iy1 - iy0;
   const uint8_t bytes[4] = {color.r, color.g, color.b, color.a};
   std::memcpy(&q.color, bytes, 4);
-  if (batchRuns_.empty() || !batchRuns_.back().copy) {
-    batchRuns_.push_back(Run{true, false, static_cast<uint32_t>(batchCopies_.size()), 0});
+  if (batchRuns_.empty() || batchRuns_.back().kind != Run::Copies) {
+    batchRuns_.push_back(Run{Run::Copies, false, static_cast<uint32_t>(batchCopies_.size()), 0});
   }
   batchCopies_.push_back(q);
+  ++batchRuns_.back().count;
+  return true;
+}
+
+bool Renderer::appendTurned(const Vertex* const corner[4], const float px[4], const float py[4]) {
+  if (!batchTexture_) return false;
+  TurnedQuad t{};
+  for (int i = 0; i < 4; ++i) {
+    t.x[i] = px[i], t.y[i] = py[i];
+    t.u[i] = corner[i]->uv.x, t.v[i] = corner[i]->uv.y;
+  }
+  const Color4B c = corner[0]->color;
+  const uint8_t bytes[4] = {c.r, c.g, c.b, c.a};
+  std::memcpy(&t.color, bytes, 4);
+  if (batchRuns_.empty() || batchRuns_.back().kind != Run::Turned) {
+    batchRuns_.push_back(Run{Run::Turned, false, static_cast<uint32_t>(batchTurned_.size()), 0});
+  }
+  batchTurned_.push_back(t);
   ++batchRuns_.back().count;
   return true;
 }
@@ -704,17 +726,27 @@ void Renderer::flush() {
   media::PixelTarget target;
   media::PixelSource source;
   bool direct = software_ && fastPaths_ && directCopies_ && targets_.empty() && (!batchTexture_ || tex) &&
-                std::any_of(batchRuns_.begin(), batchRuns_.end(), [](const Run& r) { return r.copy; }) &&
+                std::any_of(batchRuns_.begin(), batchRuns_.end(), [](const Run& r) { return r.kind != Run::Triangles; }) &&
                 directTarget(*backend_, target);
   const bool locked = direct && tex && lockSource(tex, source);
   if (tex && !locked) direct = false;
   if (!batchTexture_ || tex) {
     for (const Run& run : batchRuns_) {
-      if (run.copy && direct) {
+      if (run.kind == Run::Turned) {
+        if (direct) {
+          drawTurnedDirectly(run, target, source, canSkipBlend);
+        } else {
+          setBlend(blend);
+          setMod(0xFFFFFFFFu);
+          drawTurnedAsGeometry(run, media::handle(tex));
+        }
+        continue;
+      }
+      if (run.kind == Run::Copies && direct) {
         drawCopiesDirectly(run, target, source, tex != nullptr, canSkipBlend);
         continue;
       }
-      if (!run.copy) {
+      if (run.kind == Run::Triangles) {
         setBlend(canSkipBlend && run.opaque ? SDL_BLENDMODE_NONE : blend);
         if (tex) setMod(0xFFFFFFFFu);
         const std::size_t f = run.first;
@@ -761,6 +793,7 @@ void Renderer::flush() {
   batchColors_.clear();
   batchUV_.clear();
   batchCopies_.clear();
+  batchTurned_.clear();
   batchRuns_.clear();
   batchCount_ = 0;
   batchTexture_ = nullptr;
@@ -785,6 +818,42 @@ void Renderer::drawCopiesDirectly(const Run& run, const media::PixelTarget& targ
     }
     ++quadCopies_;
   }
+}
+
+void Renderer::drawTurnedDirectly(const Run& run, const media::PixelTarget& target,
+                                  const media::PixelSource& source, bool canSkipBlend) {
+  SDL_RenderFlush(backend_->renderer);
+  const media::PixelClip clip = directClip(target.width, target.height);
+  const media::BlitMode blend = batchMode_ == BlendMode::Additive ? media::BlitMode::Add : media::BlitMode::Blend;
+  for (uint32_t k = run.first; k < run.first + run.count; ++k) {
+    const TurnedQuad& t = batchTurned_[k];
+    const media::BlitMode mode = canSkipBlend && (t.color >> 24) == 255 ? media::BlitMode::Replace : blend;
+    backend_->blitter.turnedQuad(target, clip, source, t.x, t.y, t.u, t.v, t.color, mode);
+    ++turnedQuads_;
+  }
+}
+
+// When the output's pixels cannot be reached after all, turned quads go to SDL as the triangles
+// they came as.
+void Renderer::drawTurnedAsGeometry(const Run& run, GpuTexture* texture) {
+  SDL_Texture* tex = media::sdl(texture);
+  turnedXY_.clear();
+  turnedUV_.clear();
+  turnedColors_.clear();
+  static constexpr int kOrder[6] = {0, 1, 2, 0, 2, 3};
+  for (uint32_t k = run.first; k < run.first + run.count; ++k) {
+    const TurnedQuad& t = batchTurned_[k];
+    for (int i : kOrder) {
+      turnedXY_.push_back(t.x[i]);
+      turnedXY_.push_back(t.y[i]);
+      turnedUV_.push_back(t.u[i]);
+      turnedUV_.push_back(t.v[i]);
+      turnedColors_.push_back(t.color);
+    }
+  }
+  SDL_RenderGeometryRaw(backend_->renderer, tex, turnedXY_.data(), 2 * sizeof(float),
+                        reinterpret_cast<const SDL_Color*>(turnedColors_.data()), sizeof(uint32_t), turnedUV_.data(),
+                        2 * sizeof(float), static_cast<int>(turnedColors_.size()), nullptr, 0, 0);
 }
 
 bool Renderer::readPixels(std::vector<uint8_t>& rgba, int& width, int& height) {

@@ -192,7 +192,118 @@ bool clipRect(const PixelClip& clip, int x, int y, int w, int h, PixelClip& out)
   return out.x0 < out.x1 && out.y0 < out.y1;
 }
 
+// Rounding down and up of a / b for any signs (b != 0).
+inline int64_t floorDiv(int64_t a, int64_t b) {
+  const int64_t q = a / b;
+  return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
+}
+inline int64_t ceilDiv(int64_t a, int64_t b) {
+  const int64_t q = a / b;
+  return (a % b != 0 && ((a < 0) == (b < 0))) ? q + 1 : q;
+}
+
+// A triangle in doubled pixel coordinates (pixel centres are odd), corners ordered so that the
+// inside of every edge a -> b has cross(b - a, p - a) > 0. Pixels on an edge belong to it only
+// when the edge is a top or a left one, so two triangles sharing an edge never both draw a pixel.
+struct Edge {
+  int64_t ax, ay, dx, dy;
+  int64_t threshold;  // 0 on a top or left edge, else 1
+  int64_t at(int64_t px, int64_t py) const { return dx * (py - ay) - dy * (px - ax); }
+};
+
+Edge edgeOf(int64_t ax, int64_t ay, int64_t bx, int64_t by) {
+  const int64_t dx = bx - ax, dy = by - ay;
+  const bool topLeft = (dy == 0 && dx > 0) || dy < 0;
+  return Edge{ax, ay, dx, dy, topLeft ? 0 : 1};
+}
+
+// Narrows [x0, x1] (pixel columns) to where the edge holds on the row whose centre is Y.
+void narrowSpan(const Edge& e, int64_t Y, int64_t& x0, int64_t& x1) {
+  // at(X, Y) = A * X + K with X = 2x + 1; inside when it is >= threshold.
+  const int64_t A = -e.dy, K = e.dy * e.ax + e.dx * (Y - e.ay);
+  const int64_t need = e.threshold - K;
+  if (A > 0) {
+    x0 = std::max(x0, ceilDiv(ceilDiv(need, A) - 1, 2));
+  } else if (A < 0) {
+    x1 = std::min(x1, floorDiv(floorDiv(need, A) - 1, 2));
+  } else if (need > 0) {
+    x1 = x0 - 1;  // the row lies outside
+  }
+}
+
 }  // namespace
+
+void SoftwareBlitter::turnedQuad(const PixelTarget& dst, const PixelClip& clip, const PixelSource& src,
+                                 const float x[4], const float y[4], const float u[4], const float v[4],
+                                 uint32_t modulate, BlitMode mode) {
+  int64_t px[4], py[4];
+  int su[4], sv[4];
+  int umin = src.width, umax = 0, vmin = src.height, vmax = 0;
+  for (int i = 0; i < 4; ++i) {
+    // As SDL hands triangles to its rasteriser: whole pixels and whole texels, cut toward zero.
+    px[i] = 2 * static_cast<int64_t>(x[i]);
+    py[i] = 2 * static_cast<int64_t>(y[i]);
+    su[i] = static_cast<int>(u[i] * static_cast<float>(src.width - 1));
+    sv[i] = static_cast<int>(v[i] * static_cast<float>(src.height - 1));
+    umin = std::min(umin, su[i]), umax = std::max(umax, su[i]);
+    vmin = std::min(vmin, sv[i]), vmax = std::max(vmax, sv[i]);
+  }
+  // The texels a pixel may take: the corners' span, within the picture.
+  umin = std::max(umin, 0), vmin = std::max(vmin, 0);
+  umax = std::min(umax, src.width - 1), vmax = std::min(vmax, src.height - 1);
+  if (umax < umin || vmax < vmin) return;
+  Modulation m{modulate & 0xFFu, (modulate >> 8) & 0xFFu, (modulate >> 16) & 0xFFu, modulate >> 24};
+  if (dst.swapRB) std::swap(m.r, m.b);
+  const RowFn row = pickRow(mode, dst.swapRB, modulate != 0xFFFFFFFFu);
+  static constexpr int kTriangles[2][3] = {{0, 1, 2}, {0, 2, 3}};
+  for (const auto& t : kTriangles) {
+    const int o0 = t[0], o1 = t[1], o2 = t[2];
+    int a = o0, b = o1, c = o2;
+    int64_t area = (px[b] - px[a]) * (py[c] - py[a]) - (py[b] - py[a]) * (px[c] - px[a]);
+    if (area == 0) continue;
+    const bool swapped = area < 0;
+    if (swapped) std::swap(b, c), area = -area;
+    const Edge ab = edgeOf(px[a], py[a], px[b], py[b]), bc = edgeOf(px[b], py[b], px[c], py[c]),
+               ca = edgeOf(px[c], py[c], px[a], py[a]);
+    // The texel: the corners' texels weighted by the edge values opposite the first two corners
+    // (in the triangle's own corner order), the third corner taking the rest of the area;
+    // rounded down. Stepped exactly along a row as a quotient and a remainder, so no division
+    // per pixel.
+    const Edge& opp0 = bc;
+    const Edge& opp1 = swapped ? ab : ca;
+    const int64_t du0 = su[o0] - su[o2], du1 = su[o1] - su[o2], dv0 = sv[o0] - sv[o2], dv1 = sv[o1] - sv[o2];
+    const int64_t stepU = 2 * (-opp0.dy * du0 - opp1.dy * du1), stepV = 2 * (-opp0.dy * dv0 - opp1.dy * dv1);
+    const int64_t stepUq = floorDiv(stepU, area), stepUr = stepU - stepUq * area;
+    const int64_t stepVq = floorDiv(stepV, area), stepVr = stepV - stepVq * area;
+    const int64_t top = std::max<int64_t>(clip.y0, floorDiv(std::min({py[a], py[b], py[c]}) - 1, 2));
+    const int64_t bottom = std::min<int64_t>(clip.y1 - 1, ceilDiv(std::max({py[a], py[b], py[c]}) - 1, 2));
+    for (int64_t yy = top; yy <= bottom; ++yy) {
+      const int64_t Y = 2 * yy + 1;
+      int64_t x0 = clip.x0, x1 = clip.x1 - 1;
+      narrowSpan(ab, Y, x0, x1);
+      narrowSpan(bc, Y, x0, x1);
+      narrowSpan(ca, Y, x0, x1);
+      if (x1 < x0) continue;
+      const int n = static_cast<int>(x1 - x0 + 1);
+      if (row_.size() < static_cast<std::size_t>(n)) row_.resize(n);
+      const int64_t X = 2 * x0 + 1;
+      const int64_t w0 = opp0.at(X, Y), w1 = opp1.at(X, Y);
+      const int64_t nu = w0 * du0 + w1 * du1 + su[o2] * area, nv = w0 * dv0 + w1 * dv1 + sv[o2] * area;
+      int64_t uq = floorDiv(nu, area), ur = nu - uq * area;
+      int64_t vq = floorDiv(nv, area), vr = nv - vq * area;
+      for (int i = 0; i < n; ++i) {
+        const int tu = static_cast<int>(std::clamp<int64_t>(uq, umin, umax));
+        const int tv = static_cast<int>(std::clamp<int64_t>(vq, vmin, vmax));
+        row_[i] = src.pixels[static_cast<std::ptrdiff_t>(tv) * src.pitchPixels + tu];
+        uq += stepUq, ur += stepUr;
+        if (ur >= area) ++uq, ur -= area;
+        vq += stepVq, vr += stepVr;
+        if (vr >= area) ++vq, vr -= area;
+      }
+      row(dst.pixels + static_cast<std::ptrdiff_t>(yy) * dst.pitchPixels + x0, row_.data(), n, m);
+    }
+  }
+}
 
 void SoftwareBlitter::copy(const PixelTarget& dst, const PixelClip& clip, const PixelSource& src, int dx, int dy,
                            int dw, int dh, int sx, int sy, int sw, int sh, uint8_t flip, uint32_t modulate,

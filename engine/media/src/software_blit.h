@@ -48,6 +48,14 @@ class SoftwareBlitter {
   /// The mapping does not depend on the clip, so a picture partly off screen keeps its texels.
   void copy(const PixelTarget& dst, const PixelClip& clip, const PixelSource& src, int dx, int dy, int dw,
             int dh, int sx, int sy, int sw, int sh, uint8_t flip, uint32_t modulate, BlitMode mode);
+  /// A turned quad of one picture: corners (x[i], y[i]) in output pixels, in the order of the
+  /// two triangles (0 1 2) (0 2 3), at texture coordinates (u[i], v[i]) from 0 to 1. Drawn as
+  /// SDL's software rasteriser draws those two triangles: corners cut to whole pixels toward
+  /// zero, pixel centres inside by the top-left rule; the corners' texels are their coordinates
+  /// times the picture's size less one, cut to whole texels, and each pixel's texel is
+  /// interpolated from them (rounded down), kept inside the texels the corners span.
+  void turnedQuad(const PixelTarget& dst, const PixelClip& clip, const PixelSource& src, const float x[4],
+                  const float y[4], const float u[4], const float v[4], uint32_t modulate, BlitMode mode);
   /// Fills the rectangle (x, y, w, h) with `color` (r, g, b, a bytes in memory order).
   void fill(const PixelTarget& dst, const PixelClip& clip, int x, int y, int w, int h, uint32_t color,
             BlitMode mode);

@@ -142,11 +142,11 @@ std::vector<Case> copyCases() {
        },
        true,
        {{{90, 110}, Color4B(255, 100, 100, 255)}, {{90, 90}, Color4B(100, 100, 255, 255)}}},
-      {"rotated 30 degrees stays triangles",
+      {"rotated 30 degrees: a turned quad, no copy",
        [](Scene*, Sprite* s) { s->setRotation(30); },
        false,
        {{{100, 118}, kRed}, {{118, 100}, kGreen}, {{80, 80}, kBlack}}},
-      {"a quarter turn stays triangles",
+      {"a quarter turn: a turned quad, no copy",
        [](Scene*, Sprite* s) { s->setRotation(90); },
        false,
        {{{110, 110}, kRed}, {{110, 90}, kGreen}, {{90, 90}, kYellow}}},
@@ -395,6 +395,55 @@ TEST_F(RendererFastPath, DirectCopiesDrawWhatSdlCopiesDraw) {
   renderer_->setDirectCopies(true);
 }
 
+// Turned quads of a picture drawn by the renderer itself land on exactly the pixels SDL's
+// triangles cover and take exactly their texels; colours agree within SDL's blend rounding.
+TEST_F(RendererFastPath, TurnedQuadsDrawWhatSdlTrianglesDraw) {
+  Texture* ramp = texture(alphaRamp(40, 40), 40, 40, "ramp");
+  Texture* opaque = texture(mediatest::quadrants(40, 40), 40, 40, "opaque");
+  struct Turn {
+    float rotation, scale, x, y;
+    bool ramped, additive, flipped;
+    Color3B tint;
+    uint8_t opacity;
+  };
+  const std::vector<Turn> turns = {
+      {30, 1, 100, 100, false, false, false, Color3B(255, 255, 255), 255},
+      {45, 0.95f, 200.4f, 300.7f, false, false, false, Color3B(255, 255, 255), 255},
+      {10, 2.3f, 320.25f, 568.5f, true, false, true, Color3B(255, 255, 255), 255},
+      {133, 0.6f, 77.9f, 901.1f, true, false, false, Color3B(90, 200, 255), 140},
+      {200, 1.7f, 500.5f, 150.5f, true, true, false, Color3B(255, 235, 100), 255},
+      {271, 1.3f, 5.5f, 600, false, true, false, Color3B(255, 255, 255), 200},      // off the left edge
+      {359, 3, 630, 1130, true, false, true, Color3B(255, 255, 255), 255},           // off the top right
+      {1, 0.3f, 400, 700, false, false, false, Color3B(255, 255, 255), 255},
+  };
+  Scene* scene = Scene::create();
+  scene->addChild(LayerColor::create(Color4B(60, 90, 30, 255)));
+  for (const Turn& t : turns) {
+    Sprite* s = Sprite::createWithTexture(t.ramped ? ramp : opaque);
+    s->setRotation(t.rotation), s->setScale(t.scale), s->setPosition(t.x, t.y);
+    s->setFlipX(t.flipped), s->setColor(t.tint), s->setOpacity(t.opacity);
+    if (t.additive) s->setBlendMode(BlendMode::Additive);
+    scene->addChild(s);
+  }
+  show(scene);
+  renderer_->setDirectCopies(false);
+  Frame sdl = draw(true);
+  EXPECT_EQ(renderer_->turnedQuads(), 0u);
+  renderer_->setDirectCopies(true);
+  Frame direct = draw(true);
+  EXPECT_EQ(renderer_->turnedQuads(), turns.size());
+  EXPECT_EQ(coverageDiffers(sdl, direct, Color4B(60, 90, 30, 255)), 0u);
+  EXPECT_EQ(differing(sdl, direct, 2), 0u);
+  // The same letterboxed (scaled to 500 wide, with bars above and below).
+  makeRenderer(500, 1136);
+  show(scene);
+  renderer_->setDirectCopies(false);
+  sdl = draw(true);
+  renderer_->setDirectCopies(true);
+  direct = draw(true);
+  EXPECT_EQ(differing(sdl, direct, 2), 0u);
+}
+
 TEST_F(RendererFastPath, DirectCopiesIntoAWindowSurfaceAndLeaveRenderTargetsToSdl) {
   // Under the dummy video driver a window gets SDL's software renderer on a window surface whose
   // bytes are B, G, R; a render target drawn and then shown goes through SDL either way.
@@ -412,6 +461,9 @@ TEST_F(RendererFastPath, DirectCopiesIntoAWindowSurfaceAndLeaveRenderTargetsToSd
     Sprite* a = Sprite::createWithTexture(ramp);
     a->setPosition(200, 300), a->setScale(3), a->setFlipX(true), a->setColor(Color3B(255, 120, 40));
     scene->addChild(a);
+    Sprite* turned = Sprite::createWithTexture(ramp);
+    turned->setPosition(400, 300), turned->setScale(2), turned->setRotation(35);
+    scene->addChild(turned);
     RenderTexture* target = RenderTexture::create(64, 64);
     ASSERT_TRUE(target);
     Sprite* inside = quadrantSprite(32, 32);

@@ -1,5 +1,5 @@
-// A static screen of flipped, tinted, faded and scaled pictures over half-transparent layers,
-// drawn by the software renderer, calls the C heap not once per frame once it has warmed up.
+// A static screen of flipped, tinted, faded, scaled and turned pictures over half-transparent
+// layers, drawn by the software renderer, calls the C heap not once per frame once it has warmed up.
 // This file counts every malloc of the test program (SDL's included) by putting its own malloc
 // in front of the C library's.
 #include <atomic>
@@ -94,6 +94,15 @@ TEST_F(StaticFrameAllocations, FlippedAndFadedPicturesDrawWithoutHeapCalls) {
   Sprite* edge = Sprite::createWithTexture(picture);
   edge->setPosition(630, 5), edge->setScale(3), edge->setOpacity(200);
   scene->addChild(edge);
+  // Turned and additive, as particles are: SDL's triangles make a temporary surface for each.
+  for (int i = 0; i < 6; ++i) {
+    Sprite* s = Sprite::createWithTexture(picture);
+    s->setPosition(100.0f + 80.0f * static_cast<float>(i), 900);
+    s->setRotation(17.0f + 31.0f * static_cast<float>(i));
+    s->setOpacity(180);
+    if (i % 2 == 0) s->setBlendMode(BlendMode::Additive);
+    scene->addChild(s);
+  }
   show(scene);
   for (int i = 0; i < 5; ++i) frame();
   renderer_->resetStats();
@@ -105,6 +114,7 @@ TEST_F(StaticFrameAllocations, FlippedAndFadedPicturesDrawWithoutHeapCalls) {
   }
   EXPECT_EQ(gHeapCalls.load() - before, 0u);
   EXPECT_EQ(renderer_->quadCopies(), static_cast<std::size_t>(kFrames * (2 + 1 + 24 + 1)));
+  EXPECT_EQ(renderer_->turnedQuads(), static_cast<std::size_t>(kFrames * 6));
   // With the copies left to SDL the same frames call the heap (its flipped and scaled, blended
   // copies make temporary surfaces): what this test guards against.
   renderer_->setDirectCopies(false);

@@ -125,7 +125,9 @@ class Renderer : public DrawContext {
   std::size_t drawCalls() const { return drawCalls_; }
   /// Quads of those batches that went as copies or filled rectangles rather than triangles.
   std::size_t quadCopies() const { return quadCopies_; }
-  void resetStats() { drawCalls_ = quadCopies_ = 0; }
+  /// Turned quads of pictures the software renderer drew itself rather than as SDL's triangles.
+  std::size_t turnedQuads() const { return turnedQuads_; }
+  void resetStats() { drawCalls_ = quadCopies_ = turnedQuads_ = 0; }
   /// Turns the fast paths on (the default) or off: off sends every triangle as blended geometry,
   /// as before they existed (benchmarks and tests compare the two).
   void setFastPaths(bool on);
@@ -148,15 +150,26 @@ class Renderer : public DrawContext {
     uint32_t color;  // r, g, b, a bytes in memory order
     uint8_t flip;    // 1 horizontal, 2 vertical
   };
-  // A stretch of the batch: triangles (vertex indices) or copies (indices into batchCopies_).
+  // One turned quad of a picture drawn by the renderer: corners in output pixels, texture
+  // coordinates (0 to 1).
+  struct TurnedQuad {
+    float x[4], y[4], u[4], v[4];
+    uint32_t color;  // r, g, b, a bytes in memory order
+  };
+  // A stretch of the batch: triangles (vertex indices), copies (indices into batchCopies_) or
+  // turned quads (indices into batchTurned_).
   struct Run {
-    bool copy;
+    enum Kind : uint8_t { Triangles, Copies, Turned } kind;
     bool opaque;  // triangles only: every vertex at alpha 255
     uint32_t first, count;
   };
   void updateMapping();
   void applyClip();
-  bool appendCopy(const Vertex* v, float texW, float texH);
+  bool appendCopy(const Vertex* v, float texW, float texH, bool turned);
+  bool appendTurned(const Vertex* const corner[4], const float px[4], const float py[4]);
+  void drawTurnedDirectly(const Run& run, const media::PixelTarget& target, const media::PixelSource& source,
+                          bool canSkipBlend);
+  void drawTurnedAsGeometry(const Run& run, GpuTexture* texture);
   void appendTriangle(const Vertex* v);
   void drawCopiesDirectly(const Run& run, const media::PixelTarget& target, const media::PixelSource& source,
                           bool textured, bool canSkipBlend);
@@ -178,9 +191,13 @@ class Renderer : public DrawContext {
   std::vector<float> batchUV_;
   std::size_t batchCount_ = 0;
   std::vector<QuadCopy> batchCopies_;
+  std::vector<TurnedQuad> batchTurned_;
+  std::vector<float> turnedXY_, turnedUV_;  // turned quads sent to SDL after all
+  std::vector<uint32_t> turnedColors_;
   std::vector<Run> batchRuns_;
   std::size_t drawCalls_ = 0;
   std::size_t quadCopies_ = 0;
+  std::size_t turnedQuads_ = 0;
   bool software_ = false;  // the software renderer: copies are its fast path
   bool fastPaths_ = true;
   bool directCopies_ = true;
