@@ -238,20 +238,13 @@ void SoftwareBlitter::turnedQuad(const PixelTarget& dst, const PixelClip& clip, 
                                  uint32_t modulate, BlitMode mode) {
   int64_t px[4], py[4];
   int su[4], sv[4];
-  int umin = src.width, umax = 0, vmin = src.height, vmax = 0;
   for (int i = 0; i < 4; ++i) {
     // As SDL hands triangles to its rasteriser: whole pixels and whole texels, cut toward zero.
     px[i] = 2 * static_cast<int64_t>(x[i]);
     py[i] = 2 * static_cast<int64_t>(y[i]);
-    su[i] = static_cast<int>(u[i] * static_cast<float>(src.width - 1));
-    sv[i] = static_cast<int>(v[i] * static_cast<float>(src.height - 1));
-    umin = std::min(umin, su[i]), umax = std::max(umax, su[i]);
-    vmin = std::min(vmin, sv[i]), vmax = std::max(vmax, sv[i]);
+    su[i] = static_cast<int>(u[i] * static_cast<float>(src.width));
+    sv[i] = static_cast<int>(v[i] * static_cast<float>(src.height));
   }
-  // The texels a pixel may take: the corners' span, within the picture.
-  umin = std::max(umin, 0), vmin = std::max(vmin, 0);
-  umax = std::min(umax, src.width - 1), vmax = std::min(vmax, src.height - 1);
-  if (umax < umin || vmax < vmin) return;
   Modulation m{modulate & 0xFFu, (modulate >> 8) & 0xFFu, (modulate >> 16) & 0xFFu, modulate >> 24};
   if (dst.swapRB) std::swap(m.r, m.b);
   const RowFn row = pickRow(mode, dst.swapRB, modulate != 0xFFFFFFFFu);
@@ -269,9 +262,24 @@ void SoftwareBlitter::turnedQuad(const PixelTarget& dst, const PixelClip& clip, 
     // (in the triangle's own corner order), the third corner taking the rest of the area;
     // rounded down. Stepped exactly along a row as a quotient and a remainder, so no division
     // per pixel.
+    // A triangle's texels end one short of its largest corner texel, as the rasteriser has it
+    // (a picture's right and bottom edges are texture coordinate 1, one past the last texel);
+    // a pixel takes a texel within what the corners span.
+    int tu[3] = {su[o0], su[o1], su[o2]}, tv[3] = {sv[o0], sv[o1], sv[o2]};
+    int umin = std::min({tu[0], tu[1], tu[2]}), umax = std::max({tu[0], tu[1], tu[2]});
+    int vmin = std::min({tv[0], tv[1], tv[2]}), vmax = std::max({tv[0], tv[1], tv[2]});
+    for (int k = 0; k < 3; ++k) {
+      if (umax > umin && tu[k] == umax) --tu[k];
+      if (vmax > vmin && tv[k] == vmax) --tv[k];
+    }
+    if (umax > umin) --umax;
+    if (vmax > vmin) --vmax;
+    umin = std::max(umin, 0), vmin = std::max(vmin, 0);
+    umax = std::min(umax, src.width - 1), vmax = std::min(vmax, src.height - 1);
+    if (umax < umin || vmax < vmin) continue;
     const Edge& opp0 = bc;
     const Edge& opp1 = swapped ? ab : ca;
-    const int64_t du0 = su[o0] - su[o2], du1 = su[o1] - su[o2], dv0 = sv[o0] - sv[o2], dv1 = sv[o1] - sv[o2];
+    const int64_t du0 = tu[0] - tu[2], du1 = tu[1] - tu[2], dv0 = tv[0] - tv[2], dv1 = tv[1] - tv[2];
     const int64_t stepU = 2 * (-opp0.dy * du0 - opp1.dy * du1), stepV = 2 * (-opp0.dy * dv0 - opp1.dy * dv1);
     const int64_t stepUq = floorDiv(stepU, area), stepUr = stepU - stepUq * area;
     const int64_t stepVq = floorDiv(stepV, area), stepVr = stepV - stepVq * area;
@@ -288,13 +296,12 @@ void SoftwareBlitter::turnedQuad(const PixelTarget& dst, const PixelClip& clip, 
       if (row_.size() < static_cast<std::size_t>(n)) row_.resize(n);
       const int64_t X = 2 * x0 + 1;
       const int64_t w0 = opp0.at(X, Y), w1 = opp1.at(X, Y);
-      const int64_t nu = w0 * du0 + w1 * du1 + su[o2] * area, nv = w0 * dv0 + w1 * dv1 + sv[o2] * area;
+      const int64_t nu = w0 * du0 + w1 * du1 + tu[2] * area, nv = w0 * dv0 + w1 * dv1 + tv[2] * area;
       int64_t uq = floorDiv(nu, area), ur = nu - uq * area;
       int64_t vq = floorDiv(nv, area), vr = nv - vq * area;
       for (int i = 0; i < n; ++i) {
-        const int tu = static_cast<int>(std::clamp<int64_t>(uq, umin, umax));
-        const int tv = static_cast<int>(std::clamp<int64_t>(vq, vmin, vmax));
-        row_[i] = src.pixels[static_cast<std::ptrdiff_t>(tv) * src.pitchPixels + tu];
+        const int64_t texelU = std::clamp<int64_t>(uq, umin, umax), texelV = std::clamp<int64_t>(vq, vmin, vmax);
+        row_[i] = src.pixels[texelV * src.pitchPixels + texelU];
         uq += stepUq, ur += stepUr;
         if (ur >= area) ++uq, ur -= area;
         vq += stepVq, vr += stepVr;

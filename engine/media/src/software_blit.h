@@ -52,8 +52,8 @@ class SoftwareBlitter {
   /// two triangles (0 1 2) (0 2 3), at texture coordinates (u[i], v[i]) from 0 to 1. Drawn as
   /// SDL's software rasteriser draws those two triangles: corners cut to whole pixels toward
   /// zero, pixel centres inside by the top-left rule; the corners' texels are their coordinates
-  /// times the picture's size less one, cut to whole texels, and each pixel's texel is
-  /// interpolated from them (rounded down), kept inside the texels the corners span.
+  /// times the picture's size cut to whole texels (a triangle's largest one less one), and each
+  /// pixel's texel is interpolated from them (rounded down), kept inside what the corners span.
   void turnedQuad(const PixelTarget& dst, const PixelClip& clip, const PixelSource& src, const float x[4],
                   const float y[4], const float u[4], const float v[4], uint32_t modulate, BlitMode mode);
   /// Fills the rectangle (x, y, w, h) with `color` (r, g, b, a bytes in memory order).

@@ -425,13 +425,23 @@ TEST_F(RendererFastPath, TurnedQuadsDrawWhatSdlTrianglesDraw) {
     if (t.additive) s->setBlendMode(BlendMode::Additive);
     scene->addChild(s);
   }
+  // Part of a larger picture, as frames of an atlas are: the texels stay within the frame.
+  std::vector<uint8_t> sheet = mediatest::quadrants(64, 48);
+  for (std::size_t i = 0; i < sheet.size(); i += 4) sheet[i + 2] = static_cast<uint8_t>(i / 4 % 64 * 4);
+  Texture* atlas = texture(sheet, 64, 48, "atlas");
+  for (float rotation : {20.0f, -7.0f}) {
+    Sprite* s = Sprite::createWithTexture(atlas, Rect(10, 6, 30, 20));
+    s->setRotation(rotation), s->setScale(1.3f), s->setPosition(300 + 5 * rotation, 1000);
+    s->setFlipY(rotation < 0);
+    scene->addChild(s);
+  }
   show(scene);
   renderer_->setDirectCopies(false);
   Frame sdl = draw(true);
   EXPECT_EQ(renderer_->turnedQuads(), 0u);
   renderer_->setDirectCopies(true);
   Frame direct = draw(true);
-  EXPECT_EQ(renderer_->turnedQuads(), turns.size());
+  EXPECT_EQ(renderer_->turnedQuads(), turns.size() + 2);
   EXPECT_EQ(coverageDiffers(sdl, direct, Color4B(60, 90, 30, 255)), 0u);
   EXPECT_EQ(differing(sdl, direct, 2), 0u);
   // The same letterboxed (scaled to 500 wide, with bars above and below).
