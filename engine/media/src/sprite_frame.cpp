@@ -174,7 +174,9 @@ SheetResult SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist,
     if (dot != std::string::npos) texName.erase(dot);
     texName += ".png";
   }
-  Texture* texture = TextureCache::instance().addImage(texName);
+  // A sheet's picture is read once a sprite takes one of its frames: the game registers
+  // its big creature sheet at launch, long before the first screen that shows it.
+  Texture* texture = TextureCache::instance().addImageOnFirstUse(texName);
   if (!texture) return failed(errorAt(plist, "", "texture " + texName + " cannot be loaded"));
   Result<Done> fits = checkSheetFits(sheet.value, texture->getPixelsWide(), texture->getPixelsHigh(), plist);
   if (!fits.ok()) return failed(fits.error);

@@ -124,6 +124,33 @@ Texture* Texture::createFromFile(const std::string& pathOrName) {
   return t;
 }
 
+Texture* Texture::createOnFirstUse(const std::string& pathOrName) {
+  std::string path = FileUtils::instance().fullPathForName(pathOrName);
+  if (path.empty()) {
+    logf(LogLevel::Warn, "texture", "picture not found: %s", pathOrName.c_str());
+    return nullptr;
+  }
+  Result<std::string> bytes = FileUtils::readRegularFile(path, kMaxPictureFileBytes);
+  if (!bytes.ok()) {
+    logf(LogLevel::Warn, "texture", "cannot read %s", bytes.error.c_str());
+    return nullptr;
+  }
+  Result<PictureSize> size = readPngSize(bytes.value, path);
+  if (!size.ok()) {
+    logf(LogLevel::Warn, "texture", "%s", size.error.c_str());
+    return nullptr;
+  }
+  auto* t = new Texture;
+  t->width_ = size.value.width;
+  t->height_ = size.value.height;
+  t->unloaded_ = true;
+  t->firstUse_ = true;
+  t->name_ = pathOrName;
+  t->path_ = path;
+  t->autorelease();
+  return t;
+}
+
 Texture* Texture::createFromRGBA(const uint8_t* rgba, int width, int height, const std::string& name) {
   if (width <= 0 || height <= 0) {
     logf(LogLevel::Warn, "texture", "%s: size %dx%d is not positive", name.c_str(), width, height);
@@ -174,6 +201,7 @@ bool Texture::adopt(PixelBuffer* pixels) {
   scanOpacity();
   loadFailed_ = false;
   unloaded_ = false;
+  firstUse_ = false;
   return true;
 }
 
@@ -208,9 +236,14 @@ void Texture::prefetch() {
 bool Texture::ensurePixels() {
   if (pixels_) return true;
   if (!canUnload() || loadFailed_) return false;
+  const bool first = firstUse_;
   if (!loadFile()) {
     loadFailed_ = true;  // logged by the load; drawn as nothing rather than read again every frame
     return false;
+  }
+  if (first) {
+    logf(LogLevel::Debug, "texture", "decoded %s on first use (%.1f ms)", name_.c_str(), decodeMs_);
+    return true;
   }
   ++gReloads;
   logf(LogLevel::Debug, "texture", "read %s again (%.1f ms)", name_.c_str(), decodeMs_);
@@ -370,7 +403,11 @@ std::string TextureCache::keyFor(const std::string& pathOrName) const {
   return full.empty() ? pathOrName : full;
 }
 
-Texture* TextureCache::addImage(const std::string& pathOrName) {
+Texture* TextureCache::addImage(const std::string& pathOrName) { return add(pathOrName, true); }
+
+Texture* TextureCache::addImageOnFirstUse(const std::string& pathOrName) { return add(pathOrName, false); }
+
+Texture* TextureCache::add(const std::string& pathOrName, bool decodeNow) {
   std::string key = keyFor(pathOrName);
   auto it = textures_.find(key);
   if (it != textures_.end()) {
@@ -383,7 +420,7 @@ Texture* TextureCache::addImage(const std::string& pathOrName) {
       }
     }
     // Unloaded a while ago: read again before it is drawn.
-    e.texture->prefetch();
+    if (decodeNow) e.texture->prefetch();
     return e.texture;
   }
   // A picture that failed is not decoded (nor logged) again on every use, only once its file
@@ -391,7 +428,7 @@ Texture* TextureCache::addImage(const std::string& pathOrName) {
   const std::string full = FileUtils::instance().fullPathForName(pathOrName);
   const int64_t stamp = full.empty() ? 0 : fileStamp(full);
   if (auto failed = failed_.find(key); failed != failed_.end() && failed->second == stamp) return nullptr;
-  Texture* t = Texture::createFromFile(pathOrName);
+  Texture* t = decodeNow ? Texture::createFromFile(pathOrName) : Texture::createOnFirstUse(pathOrName);
   if (!t) {
     failed_[key] = stamp;
     ++failedLoads_;

@@ -193,6 +193,55 @@ TEST_F(SpriteSheet, BadSheetsReportTheFileAndTheProblem) {
   EXPECT_EQ(SpriteFrameCache::instance().size(), 0u);
 }
 
+TEST_F(SpriteSheet, ThePictureIsDecodedWhenASpriteFirstTakesAFrame) {
+  writeSheet();
+  ASSERT_TRUE(SpriteFrameCache::instance().addSpriteFramesWithFile("sheet.plist").ok());
+  Texture* sheet = SpriteFrameCache::instance().spriteFrameByName("upright.png")->getTexture();
+  ASSERT_TRUE(sheet);
+  EXPECT_FALSE(sheet->isLoaded()) << "registering the frames reads the header only";
+  EXPECT_EQ(sheet->memoryBytes(), 0u);
+  EXPECT_EQ(sheet->getContentSize(), Size(64, 64));
+  Sprite* upright = Sprite::createWithSpriteFrameName("upright.png");
+  ASSERT_TRUE(upright);
+  EXPECT_EQ(TextureCache::instance().readAheadQueued(), 1u) << "asked for ahead of the first draw";
+  upright->setScale(4);
+  upright->setPosition(100, 500);
+  Scene* scene = Scene::create();
+  scene->addChild(upright);
+  show(scene);
+  EXPECT_TRUE(sheet->isLoaded());
+  EXPECT_TRUE(colorNear(at(80, 510), kRed));
+  EXPECT_TRUE(colorNear(at(120, 490), kYellow));
+}
+
+TEST_F(SpriteSheet, APictureThatCannotBeDecodedIsFoundOnFirstUseAndDrawnAsNothing) {
+  writeSheet();
+  // A real header (the size the frames are checked against) over a body cut short.
+  std::string png;
+  {
+    std::ifstream in(tmp_ / "sheet.png", std::ios::binary);
+    png.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  std::ofstream(tmp_ / "sheet.png", std::ios::binary | std::ios::trunc) << png.substr(0, 40);
+  std::vector<std::string> lines;
+  setLogSink([&](LogLevel, const std::string&, const std::string& m) { lines.push_back(m); });
+  ASSERT_TRUE(SpriteFrameCache::instance().addSpriteFramesWithFile("sheet.plist").ok());
+  Sprite* upright = Sprite::createWithSpriteFrameName("upright.png");
+  ASSERT_TRUE(upright) << "the frame is there; its picture is not";
+  EXPECT_FALSE(upright->getTexture()->isLoaded());
+  upright->setScale(4);
+  upright->setPosition(100, 500);
+  Scene* scene = Scene::create();
+  scene->addChild(upright);
+  show(scene);
+  for (int i = 0; i < 3; ++i) frame();
+  setLogSink(nullptr);
+  EXPECT_TRUE(colorNear(at(80, 510), kBlack));
+  int decodes = 0;
+  for (const std::string& l : lines) decodes += l.find("cannot decode") != std::string::npos;
+  EXPECT_EQ(decodes, 1) << "tried and logged once, not every frame";
+}
+
 TEST_F(SpriteSheet, ABadFrameAddsNoneOfTheSheet) {
   writeSheet();
   ASSERT_TRUE(SpriteFrameCache::instance().addSpriteFramesWithFile("sheet.plist").ok());

@@ -78,7 +78,9 @@ class SpriteFrameCache {
   static SpriteFrameCache& instance();
   /// Adds every frame of a sheet; the texture named in its metadata (beside the plist) is used.
   SheetResult addSpriteFramesWithFile(const std::string& plist);
-  /// Adds every frame of a sheet, on the given texture file.
+  /// Adds every frame of a sheet, on the given texture file. Either form reads only the picture's
+  /// header now (for its size); its pixels are read once a sprite takes a frame of it (ahead of
+  /// the next drawn frame, Texture::prefetch).
   SheetResult addSpriteFramesWithFile(const std::string& plist, const std::string& textureFile);
   /// Adds one frame under `name` (replacing any).
   void addSpriteFrame(SpriteFrame* frame, const std::string& name);

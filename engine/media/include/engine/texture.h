@@ -50,6 +50,11 @@ class Texture : public Ref {
   /// null (logged with the name) when the file is missing, not a regular file, larger than
   /// kMaxPictureFileBytes, not a PNG, declares a side beyond kMaxPictureSide, or cannot be decoded.
   static Texture* createFromFile(const std::string& pathOrName);
+  /// The same picture, its pixels decoded only on first use (a sprite taking it, a draw, a texel
+  /// asked for): now the file is only read for its header's size. Null (logged) as
+  /// createFromFile, except that a body that cannot be decoded is found, and logged once, on
+  /// first use; the picture is then drawn as nothing.
+  static Texture* createOnFirstUse(const std::string& pathOrName);
   /// A texture of RGBA bytes (rows from the top), copied. `name` is for logs and tree dumps.
   static Texture* createFromRGBA(const uint8_t* rgba, int width, int height, const std::string& name);
   ~Texture() override;
@@ -123,6 +128,7 @@ class Texture : public Ref {
   bool loadFailed_ = false;        // the last read of the file again failed (not retried per frame)
   bool unloaded_ = false;          // unload() freed the pixels; none read since
   bool queued_ = false;            // waiting in the cache's read-ahead queue
+  bool firstUse_ = false;          // made by createOnFirstUse and not decoded yet (unloaded_ too)
   GpuTexture* gpu_ = nullptr;
   uint64_t gpuGeneration_ = 0;
   int width_ = 0, height_ = 0;
@@ -159,6 +165,9 @@ class TextureCache {
   /// since it was loaded (a new screenshot under the same name) is read again into the same
   /// texture.
   Texture* addImage(const std::string& pathOrName);
+  /// addImage, but a picture not cached yet is decoded on its first use (Texture::createOnFirstUse):
+  /// sprite sheets, whose picture the first screen may not show. A cached one is returned as is.
+  Texture* addImageOnFirstUse(const std::string& pathOrName);
   /// Puts a texture under `key` (replacing any).
   void addTexture(const std::string& key, Texture* texture);
   /// The cached texture under a name, or null (never loads).
@@ -190,7 +199,8 @@ class TextureCache {
   std::size_t size() const { return textures_.size(); }
   /// Pictures read from their file again after an unload or a renderer change, since start.
   static std::size_t reloadCount();
-  /// Files decoded by addImage since start (a picture is loaded once; tests check it).
+  /// Pictures taken into the cache from their files since start, by addImage and
+  /// addImageOnFirstUse (a picture is taken once; tests check it).
   std::size_t loadCount() const { return loads_; }
   /// Loads addImage tried and failed since start. A failed name is not tried again (nor logged
   /// again) until its file changes.
@@ -198,6 +208,7 @@ class TextureCache {
 
  private:
   std::string keyFor(const std::string& pathOrName) const;
+  Texture* add(const std::string& pathOrName, bool decodeNow);
   struct Entry {
     RefPtr<Texture> texture;
     int64_t stamp = 0;          // modification time and size of the file when read
