@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -307,4 +308,25 @@ TEST_F(Http, IdlePollIsFree) {
   for (int i = 0; i < 1000; ++i) c.poll();
   EXPECT_EQ(answers, 1);
   EXPECT_EQ(c.pending(), 0u);
+}
+
+namespace {
+
+bool curlMapped() {
+  std::ifstream maps("/proc/self/maps");
+  for (std::string line; std::getline(maps, line);) {
+    if (line.find("libcurl") != std::string::npos) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+TEST_F(Http, TheLibraryIsLoadedByTheFirstRequestNotByTheProgram) {
+  // Each case runs in a process of its own: nothing before this test asked for a document.
+  ASSERT_FALSE(curlMapped()) << "the program must start without libcurl and what it pulls in";
+  HttpClient::instance().poll();
+  EXPECT_FALSE(curlMapped()) << "polling an idle client loads nothing";
+  EXPECT_TRUE(fetch(server_.url("/ok")).ok());
+  EXPECT_TRUE(curlMapped());
 }
