@@ -59,6 +59,59 @@ void quietAlsa() {
   });
 }
 
+// SDL_mixer and the decoders under it (FLAC, Vorbis, Opus, MOD, MIDI with its synthesiser and
+// sound fonts, ~25 libraries) are loaded by the opener, on its thread, not with the program: the
+// first picture does not wait for them and a headless run never maps them. The calls, by name:
+#define TOLPI_MIXER_CALLS(X) \
+  X(Mix_Init)                \
+  X(Mix_Quit)                \
+  X(Mix_OpenAudio)           \
+  X(Mix_CloseAudio)          \
+  X(Mix_VolumeMusic)         \
+  X(Mix_Volume)              \
+  X(Mix_LoadMUS)             \
+  X(Mix_FreeMusic)           \
+  X(Mix_PlayMusic)           \
+  X(Mix_PlayingMusic)        \
+  X(Mix_PauseMusic)          \
+  X(Mix_ResumeMusic)         \
+  X(Mix_HaltMusic)           \
+  X(Mix_LoadWAV)             \
+  X(Mix_FreeChunk)           \
+  X(Mix_PlayChannel)         \
+  X(Mix_HaltChannel)
+
+constexpr const char* kMixerLibrary = "libSDL2_mixer-2.0.so.0";
+
+struct Mixer {
+#define TOLPI_MIXER_POINTER(name) decltype(&::name) name = nullptr;
+  TOLPI_MIXER_CALLS(TOLPI_MIXER_POINTER)
+#undef TOLPI_MIXER_POINTER
+  std::string failure;  // why it is not there; "" once loaded
+};
+
+// Loaded once, by whichever thread opens the device first; the main thread uses it only once a
+// device is open, which it learns after the load.
+Mixer& mixerLibrary() {
+  static Mixer m;
+  static std::once_flag once;
+  std::call_once(once, [] {
+    void* lib = ::dlopen(kMixerLibrary, RTLD_NOW | RTLD_LOCAL);
+    if (!lib) {
+      m.failure = std::string("cannot load ") + kMixerLibrary + ": " + ::dlerror();
+      return;
+    }
+#define TOLPI_MIXER_LOOKUP(name)                                                         \
+  if (!(m.name = reinterpret_cast<decltype(m.name)>(::dlsym(lib, #name))) && m.failure.empty()) \
+    m.failure = std::string(kMixerLibrary) + " lacks " #name;
+    TOLPI_MIXER_CALLS(TOLPI_MIXER_LOOKUP)
+#undef TOLPI_MIXER_LOOKUP
+  });
+  return m;
+}
+
+const Mixer& mixer() { return mixerLibrary(); }
+
 }  // namespace
 
 /// What an open of the device came to; made on the opener's thread, read on the main thread.
@@ -90,14 +143,18 @@ Audio::~Audio() {
 Audio::OpenResult Audio::openDevice() {
   quietAlsa();
   OpenResult r;
+  if (!mixerLibrary().failure.empty()) {
+    r.failure = "no audio mixer, running silent: " + mixerLibrary().failure;
+    return r;
+  }
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     r.failure = std::string("no audio subsystem, running silent: ") + SDL_GetError();
     return r;
   }
-  if ((Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0) r.warning = std::string("MP3 decoder unavailable: ") + Mix_GetError();
-  if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 2048) != 0) {
-    r.failure = std::string("no audio device, running silent: ") + Mix_GetError();
-    Mix_Quit();
+  if ((mixer().Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0) r.warning = std::string("MP3 decoder unavailable: ") + SDL_GetError();
+  if (mixer().Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 2048) != 0) {
+    r.failure = std::string("no audio device, running silent: ") + SDL_GetError();
+    mixer().Mix_Quit();
     // Waits for SDL's device-watching thread (up to its 0.1 s nap): the reason this runs apart.
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return r;
@@ -113,8 +170,8 @@ bool Audio::adopt(const OpenResult& result) {
     return false;
   }
   device_ = true;
-  Mix_VolumeMusic(mixerVolume(musicVolume_));
-  Mix_Volume(-1, mixerVolume(effectsVolume_));
+  mixer().Mix_VolumeMusic(mixerVolume(musicVolume_));
+  mixer().Mix_Volume(-1, mixerVolume(effectsVolume_));
   return true;
 }
 
@@ -166,7 +223,7 @@ Audio::DeviceAnswer Audio::pollDevice() {
       paused_ = false;
       headlessPlaying_ = false;
     } else if (paused) {
-      Mix_PauseMusic();
+      mixer().Mix_PauseMusic();
     }
   }
   return DeviceAnswer::Opened;
@@ -181,12 +238,12 @@ void Audio::shutdown() {
     if (result.open) device_ = true;
   }
   if (device_) {
-    Mix_HaltMusic();
-    Mix_HaltChannel(-1);
-    if (loadedMusic_) Mix_FreeMusic(music(loadedMusic_));
-    for (auto& [name, chunk] : chunks_) Mix_FreeChunk(sound(chunk));
-    Mix_CloseAudio();
-    Mix_Quit();
+    mixer().Mix_HaltMusic();
+    mixer().Mix_HaltChannel(-1);
+    if (loadedMusic_) mixer().Mix_FreeMusic(music(loadedMusic_));
+    for (auto& [name, chunk] : chunks_) mixer().Mix_FreeChunk(sound(chunk));
+    mixer().Mix_CloseAudio();
+    mixer().Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
   device_ = false;
@@ -215,18 +272,18 @@ std::string Audio::locate(const std::string& name) {
 
 bool Audio::startMusicOnDevice(const std::string& name, const std::string& path) {
   if (!loadedMusic_ || loadedMusicName_ != name) {
-    Mix_HaltMusic();
-    if (loadedMusic_) Mix_FreeMusic(music(loadedMusic_));
-    loadedMusic_ = handle(Mix_LoadMUS(path.c_str()));
+    mixer().Mix_HaltMusic();
+    if (loadedMusic_) mixer().Mix_FreeMusic(music(loadedMusic_));
+    loadedMusic_ = handle(mixer().Mix_LoadMUS(path.c_str()));
     loadedMusicName_ = loadedMusic_ ? name : std::string();
     if (!loadedMusic_) {
-      warnOnce(name, "cannot load music " + name + ": " + Mix_GetError());
+      warnOnce(name, "cannot load music " + name + ": " + SDL_GetError());
       return false;
     }
   }
-  Mix_VolumeMusic(mixerVolume(musicVolume_));
-  if (Mix_PlayMusic(music(loadedMusic_), musicLoops_ ? -1 : 1) != 0) {
-    warnOnce(name, "cannot play music " + name + ": " + Mix_GetError());
+  mixer().Mix_VolumeMusic(mixerVolume(musicVolume_));
+  if (mixer().Mix_PlayMusic(music(loadedMusic_), musicLoops_ ? -1 : 1) != 0) {
+    warnOnce(name, "cannot play music " + name + ": " + SDL_GetError());
     return false;
   }
   return true;
@@ -252,7 +309,7 @@ bool Audio::playMusic(const std::string& name, bool loop) {
 }
 
 void Audio::stopMusic() {
-  if (device_) Mix_HaltMusic();
+  if (device_) mixer().Mix_HaltMusic();
   musicName_.clear();
   paused_ = false;
   headlessPlaying_ = false;
@@ -260,33 +317,33 @@ void Audio::stopMusic() {
 
 void Audio::pauseMusic() {
   if (musicName_.empty()) return;
-  if (device_) Mix_PauseMusic();
+  if (device_) mixer().Mix_PauseMusic();
   paused_ = true;
 }
 
 void Audio::resumeMusic() {
   if (musicName_.empty()) return;
-  if (device_) Mix_ResumeMusic();
+  if (device_) mixer().Mix_ResumeMusic();
   paused_ = false;
 }
 
 void Audio::setMusicVolume(float volume) {
   musicVolume_ = clamped(volume);
-  if (device_) Mix_VolumeMusic(mixerVolume(musicVolume_));
+  if (device_) mixer().Mix_VolumeMusic(mixerVolume(musicVolume_));
 }
 
 bool Audio::isMusicPlaying() const {
   if (musicName_.empty() || paused_) return false;
   // A track played without looping ends by itself; only the device knows when.
-  return device_ ? Mix_PlayingMusic() != 0 : headlessPlaying_;
+  return device_ ? mixer().Mix_PlayingMusic() != 0 : headlessPlaying_;
 }
 
 SoundHandle* Audio::chunkFor(const std::string& name, const std::string& path) {
   auto it = chunks_.find(name);
   if (it != chunks_.end()) return it->second;
-  Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+  Mix_Chunk* chunk = mixer().Mix_LoadWAV(path.c_str());
   if (!chunk) {
-    warnOnce(name, "cannot load effect " + name + ": " + Mix_GetError());
+    warnOnce(name, "cannot load effect " + name + ": " + SDL_GetError());
     return nullptr;
   }
   chunks_.emplace(name, handle(chunk));
@@ -315,7 +372,7 @@ bool Audio::playEffect(const std::string& name) {
     }
   }
   // No free channel is not an error worth a log line: the effect is simply dropped.
-  if (device_ && Mix_PlayChannel(-1, sound(chunk), 0) < 0) return false;
+  if (device_ && mixer().Mix_PlayChannel(-1, sound(chunk), 0) < 0) return false;
   lastEffect_ = name;
   ++effectsPlayed_;
   if (logLevel() <= LogLevel::Debug) logf(LogLevel::Debug, "audio", "effect %s", name.c_str());
@@ -324,7 +381,7 @@ bool Audio::playEffect(const std::string& name) {
 
 void Audio::setEffectsVolume(float volume) {
   effectsVolume_ = clamped(volume);
-  if (device_) Mix_Volume(-1, mixerVolume(effectsVolume_));
+  if (device_) mixer().Mix_Volume(-1, mixerVolume(effectsVolume_));
 }
 
 }  // namespace engine

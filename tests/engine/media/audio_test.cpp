@@ -13,6 +13,7 @@
 
 #include "engine/file_utils.h"
 #include "engine/log.h"
+#include "mapped_library.h"
 
 using engine::Audio;
 
@@ -292,5 +293,25 @@ TEST(AudioOpenedInTheBackground, ShutdownWaitsForAnOpenStillGoingOn) {
   const Audio::DeviceAnswer answer = answerOf(a);
   if (answer == Audio::DeviceAnswer::Failed) GTEST_SKIP() << "SDL's dummy audio driver did not open";
   EXPECT_EQ(answer, Audio::DeviceAnswer::Opened);
+  a.shutdown();
+}
+
+TEST(AudioOpenedInTheBackground, TheMixerIsLoadedByTheOpenerNotByTheProgram) {
+  // Each case runs in a process of its own: nothing before this test opened a device.
+  ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+  TempAssets assets;
+  assets.write("sounds/tone.wav", wavTone(0.2));
+  Audio& a = Audio::instance();
+  ASSERT_FALSE(mediatest::libraryMapped("libSDL2_mixer")) << "the program starts without the mixer";
+  a.init(false);
+  EXPECT_TRUE(a.playMusic("sounds/tone.wav"));
+  EXPECT_TRUE(a.playEffect("sounds/tone.wav"));
+  EXPECT_FALSE(mediatest::libraryMapped("libSDL2_mixer")) << "a headless service never loads it";
+  ASSERT_TRUE(a.openDeviceInBackground());
+  const Audio::DeviceAnswer answer = answerOf(a);
+  if (answer == Audio::DeviceAnswer::Failed) GTEST_SKIP() << "SDL's dummy audio driver did not open";
+  EXPECT_EQ(answer, Audio::DeviceAnswer::Opened);
+  EXPECT_TRUE(mediatest::libraryMapped("libSDL2_mixer"));
+  EXPECT_TRUE(a.isMusicPlaying());
   a.shutdown();
 }

@@ -9,13 +9,13 @@
 
 #include <atomic>
 #include <chrono>
-#include <fstream>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "mapped_library.h"
 using engine::HttpClient;
 using engine::HttpResponse;
 using Clock = std::chrono::steady_clock;
@@ -310,23 +310,11 @@ TEST_F(Http, IdlePollIsFree) {
   EXPECT_EQ(c.pending(), 0u);
 }
 
-namespace {
-
-bool curlMapped() {
-  std::ifstream maps("/proc/self/maps");
-  for (std::string line; std::getline(maps, line);) {
-    if (line.find("libcurl") != std::string::npos) return true;
-  }
-  return false;
-}
-
-}  // namespace
-
 TEST_F(Http, TheLibraryIsLoadedByTheFirstRequestNotByTheProgram) {
   // Each case runs in a process of its own: nothing before this test asked for a document.
-  ASSERT_FALSE(curlMapped()) << "the program must start without libcurl and what it pulls in";
+  ASSERT_FALSE(mediatest::libraryMapped("libcurl")) << "the program must start without libcurl and what it pulls in";
   HttpClient::instance().poll();
-  EXPECT_FALSE(curlMapped()) << "polling an idle client loads nothing";
+  EXPECT_FALSE(mediatest::libraryMapped("libcurl")) << "polling an idle client loads nothing";
   EXPECT_TRUE(fetch(server_.url("/ok")).ok());
-  EXPECT_TRUE(curlMapped());
+  EXPECT_TRUE(mediatest::libraryMapped("libcurl"));
 }
