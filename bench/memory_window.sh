@@ -69,7 +69,7 @@ import resource, subprocess, sys
 rc = subprocess.run(sys.argv[1:]).returncode
 print(f"peak {resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss // 1024} MB resident (VmHWM), exit {rc}")
 PY
-  [ "$driver" = default ] && grep -aom1 'renderer [a-z0-9]*' "$work/log"
+  [ "$driver" = default ] && grep -aoE -m1 'window [0-9]+x[0-9]+, renderer [a-z0-9]+' "$work/log"
   grep -a 'texture cache:' "$work/log" | tail -1 || true
   if [ -n "${TOLPI_MEMORY_HEAPTRACK:-}" ]; then
     mkdir -p "$TOLPI_MEMORY_HEAPTRACK"
