@@ -221,11 +221,12 @@ Edge edgeOf(int64_t ax, int64_t ay, int64_t bx, int64_t by) {
 void narrowSpan(const Edge& e, int64_t Y, int64_t& x0, int64_t& x1) {
   // at(X, Y) = A * X + K with X = 2x + 1; inside when it is >= threshold.
   const int64_t A = -e.dy, K = e.dy * e.ax + e.dx * (Y - e.ay);
+  // A * (2x + 1) >= need  <=>  2A * x >= need - A.
   const int64_t need = e.threshold - K;
   if (A > 0) {
-    x0 = std::max(x0, ceilDiv(ceilDiv(need, A) - 1, 2));
+    x0 = std::max(x0, ceilDiv(need - A, 2 * A));
   } else if (A < 0) {
-    x1 = std::min(x1, floorDiv(floorDiv(need, A) - 1, 2));
+    x1 = std::min(x1, floorDiv(need - A, 2 * A));
   } else if (need > 0) {
     x1 = x0 - 1;  // the row lies outside
   }
