@@ -303,10 +303,11 @@ void SoftwareBlitter::turnedQuad(const PixelTarget& dst, const PixelClip& clip, 
       for (int i = 0; i < n; ++i) {
         const int64_t texelU = std::clamp<int64_t>(uq, umin, umax), texelV = std::clamp<int64_t>(vq, vmin, vmax);
         row_[i] = src.pixels[texelV * src.pitchPixels + texelU];
-        uq += stepUq, ur += stepUr;
-        if (ur >= area) ++uq, ur -= area;
-        vq += stepVq, vr += stepVr;
-        if (vr >= area) ++vq, vr -= area;
+        // Carries without branches: they come in no pattern a predictor could follow.
+        ur += stepUr, vr += stepVr;
+        const int64_t carryU = ur >= area, carryV = vr >= area;
+        uq += stepUq + carryU, ur -= carryU * area;
+        vq += stepVq + carryV, vr -= carryV * area;
       }
       row(dst.pixels + static_cast<std::ptrdiff_t>(yy) * dst.pitchPixels + x0, row_.data(), n, m);
     }
