@@ -344,22 +344,23 @@ std::vector<uint8_t> alphaRamp(int w, int h) {
 // output, its texel choice at the cut edge (one row or column).
 TEST_F(RendererFastPath, DirectCopiesDrawWhatSdlCopiesDraw) {
   constexpr int kRounding = 2;
-  Texture* ramp = texture(alphaRamp(40, 40), 40, 40, "ramp");
+  // Held: every case starts from a reset director, which drains the autorelease pool.
+  RefPtr<Texture> ramp = texture(alphaRamp(40, 40), 40, 40, "ramp");
   ASSERT_FALSE(ramp->isOpaque());
   std::vector<Case> cases = copyCases();
   const Color4B grey(100, 100, 100, 255);
   auto onGrey = [grey](Scene* scene) { scene->addChild(LayerColor::create(grey), -1); };
-  cases.push_back({"real alpha", [&](Scene* scene, Sprite* s) { onGrey(scene), s->setTexture(ramp); }, true, {}});
+  cases.push_back({"real alpha", [&](Scene* scene, Sprite* s) { onGrey(scene), s->setTexture(ramp.get()); }, true, {}});
   cases.push_back({"real alpha, tinted, faded, flipped and scaled by 2.3",
                    [&](Scene* scene, Sprite* s) {
-                     onGrey(scene), s->setTexture(ramp), s->setColor(Color3B(200, 255, 90)), s->setOpacity(170),
+                     onGrey(scene), s->setTexture(ramp.get()), s->setColor(Color3B(200, 255, 90)), s->setOpacity(170),
                          s->setFlipX(true), s->setFlipY(true), s->setScale(2.3f);
                    },
                    true,
                    {}});
   cases.push_back({"real alpha, additive, scaled down by 0.6",
                    [&](Scene* scene, Sprite* s) {
-                     onGrey(scene), s->setTexture(ramp), s->setBlendMode(BlendMode::Additive), s->setScale(0.6f);
+                     onGrey(scene), s->setTexture(ramp.get()), s->setBlendMode(BlendMode::Additive), s->setScale(0.6f);
                    },
                    true,
                    {}});
