@@ -169,6 +169,33 @@ TEST_F(GrowthPlay, FeedingPastRankOnesEndShowsTheCutInTheFlashAndRankTwosStage) 
   SDL_FreeSurface(stage);
 }
 
+TEST_F(GrowthPlay, RankOnesStageAndTheCutInsPicturesAreUnloadedOnceRankTwosHomeShows) {
+  savedAt(1, 835);
+  std::ostringstream script;
+  script << feedAndTapThrough(1, 3, 7, 15);
+  // Every picture taken draws a frame, and each drawn frame looks for pictures gone unused.
+  for (int t = 18; t <= 24; t += 2) script << t << " screenshot " << (dir_ / ("late" + std::to_string(t) + ".png")).string() << "\n";
+  std::ofstream(dir_ / "play.txt") << script.str();
+  ASSERT_EQ(run({"--headless", "--assets", assets_.string(), "--data-dir", data_.string(), "--seed", "5",
+                 "--start-time", kStart, "--seconds", "25", "--script", (dir_ / "play.txt").string(),
+                 "--verbose", "--screenshot", (dir_ / "rank2.png").string()}),
+            0)
+      << err_;
+  EXPECT_EQ(savedInt(readAll(data_ / "game_data"), "current_level"), 2);
+  for (const char* gone : {"home_bg_1-hd.png", "img_cutin_1_1-hd.png", "img_cutin_1_3-hd.png"}) {
+    EXPECT_NE(err_.find(std::string("unloading ") + gone), std::string::npos) << gone << " in:\n" << err_;
+  }
+  EXPECT_EQ(err_.find("unloading home_bg_2-hd.png"), std::string::npos) << "rank 2's stage is on screen";
+  // And rank 2's home still draws its stage after the unloads.
+  SDL_Surface* shot = IMG_Load((dir_ / "rank2.png").c_str());
+  SDL_Surface* stage = IMG_Load((fs::path(TOLPI_ASSETS_DIR) / "home_bg_2-hd.png").c_str());
+  ASSERT_NE(shot, nullptr);
+  ASSERT_NE(stage, nullptr);
+  EXPECT_GE(e2e::stagePixelsMatching(shot, stage, {15, 160, 480, 625}, {260, 300}, 6), 4 * 2 - 2);
+  SDL_FreeSurface(shot);
+  SDL_FreeSurface(stage);
+}
+
 TEST_F(GrowthPlay, RankSevensEndAnsweredOneReachesRankEightAndAnsweredTwoRankEleven) {
   struct Case {
     int answer;
