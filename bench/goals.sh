@@ -32,8 +32,9 @@ for driver in default software opengl; do
 done
 
 echo "== first window frame, untouched home, 5 runs each (the program's own report)"
-for driver in opengl software; do
-  echo "-- $driver: $(SDL_RENDER_DRIVER=$driver TOLPI_DATA=$work/home "$here/first_frame.sh" "$tolpi" "$assets" 5)"
+for driver in default software opengl; do
+  [ "$driver" = default ] && driver=
+  echo "-- ${driver:-default}: $(SDL_RENDER_DRIVER=$driver TOLPI_DATA=$work/home "$here/first_frame.sh" "$tolpi" "$assets" 5)"
 done
 
 # A home with the shipped catalogue's largest food count (level 8: 50 foods; 150 is not reachable

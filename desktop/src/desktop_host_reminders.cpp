@@ -99,7 +99,9 @@ void DesktopHost::startReminders() {
   SchedulerCommand sweep;
   sweep.kind = SchedulerCommand::Kind::Sweep;
   sweep.argv = {config_.schedulerControl, "--user", "stop", unitPrefix_ + "*"};
-  queueScheduler(std::move(sweep));
+  // Run by the first update(), once the window has shown its first frame: starting a process is
+  // a few milliseconds the first picture need not wait for.
+  schedulerQueue_.push_back(std::move(sweep));
 }
 
 void DesktopHost::finishReminders() {

@@ -244,6 +244,10 @@ TEST_F(HostSchedulerTest, AtStartTheLastSessionsRemindersAreDroppedAndItsTimersS
                   {{"id", 2}, {"text", "おなかすいたよー！"}, {"due", kStart + 3600}}}}}
                .dump());
   desktop::DesktopHost host(scheduled());
+  EXPECT_TRUE(host.reminders().empty()) << "dropped at once";
+  EXPECT_EQ(host.pendingSchedulerCommands(), 1u);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // time for a stand-in started now
+  EXPECT_TRUE(takeCalls().empty()) << "the stop waits for the first update, after the first frame";
   waitForChildren(host);
   EXPECT_EQ(takeCalls(), (Calls{stopAll(host)}));
   EXPECT_TRUE(host.reminders().empty());

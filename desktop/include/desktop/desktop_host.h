@@ -103,8 +103,8 @@ class DesktopHost : public Host {
 
   /// Loads the reminder and game-service files (an unreadable one is set aside and started afresh).
   /// The player is back, so every reminder of the last session is dropped, due or not (never
-  /// shown), and the session scheduler is asked to stop whatever it still holds for this data
-  /// folder; its answer decides whether later reminders go through it.
+  /// shown), and the session scheduler is asked (from the first update()) to stop whatever it
+  /// still holds for this data folder; its answer decides whether later reminders go through it.
   explicit DesktopHost(DesktopHostConfig config);
   /// Finishes the scheduler commands still queued (at most kSchedulerDrainSeconds), so reminders
   /// set by the last background entry are in place when the game has gone.
