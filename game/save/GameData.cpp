@@ -278,12 +278,9 @@ void GameData::setValue(engine::ValueMap& dict, const std::string& key, const st
   saved.file.markDirty(pathForName(saved.name));
 }
 
-bool GameData::flushDirty() {
-  bool ok = true;
-  for (SavedDict& saved : saved_) {
-    ok = saved.file.flush([&saved] { return engine::writePlistString(engine::Value(*saved.values)); }) && ok;
-  }
-  return ok;
+bool GameData::flushSavedFile(std::size_t i) {
+  SavedDict& saved = saved_[i];
+  return saved.file.flush([&saved] { return engine::writePlistString(engine::Value(*saved.values)); });
 }
 
 int GameData::writesOf(const std::string& name) const {

@@ -52,8 +52,9 @@ class GameData : public engine::Ref, public engine::SavedStore {
   /// written first); empty when it is absent.
   engine::ValueMap getDataFromName(std::string name);
 
-  /// Rewrites each file that has changes it lacks; false when a write failed (it stays dirty).
-  bool flushDirty() override;
+  std::size_t savedFileCount() const override { return saved_.size(); }
+  const engine::SavedFile& savedFile(std::size_t i) const override { return saved_[i].file; }
+  bool flushSavedFile(std::size_t i) override;
   /// Atomic rewrites of the file `name` since start (tests count the writes per step with it).
   int writesOf(const std::string& name) const;
 

@@ -8,7 +8,10 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <functional>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "coreb_support.h"
 #include "engine/atomic_file.h"
@@ -23,6 +26,7 @@ namespace {
 int renameErrno = 0;
 int renames = 0;
 int fsyncErrno = 0;
+std::vector<std::string> renamedTo;  // file names, in the order they were put in place
 
 int countingRename(const char* from, const char* to) {
   if (renameErrno != 0) {
@@ -30,6 +34,7 @@ int countingRename(const char* from, const char* to) {
     return -1;
   }
   ++renames;
+  renamedTo.push_back(std::filesystem::path(to).filename().string());
   return std::rename(from, to);
 }
 int faultyFsync(int fd) {
@@ -49,7 +54,9 @@ class NumberStore final : public engine::SavedStore {
     value_ = v;
     file_.markDirty(path_);
   }
-  bool flushDirty() override {
+  std::size_t savedFileCount() const override { return 1; }
+  const engine::SavedFile& savedFile(std::size_t) const override { return file_; }
+  bool flushSavedFile(std::size_t) override {
     return file_.flush([this] { return engine::writePlistString(engine::Value(value_)); });
   }
   const engine::SavedFile& file() const { return file_; }
@@ -66,6 +73,7 @@ class SavedFiles : public ::testing::Test {
     renameErrno = 0;
     renames = 0;
     fsyncErrno = 0;
+    renamedTo.clear();
     ASSERT_TRUE(engine::FileUtils::instance().setWritablePath(dir.path()));
     engine::Settings::instance().reload();
     engine::setFileSystemCallsForTesting(&kCalls);
@@ -175,4 +183,30 @@ TEST_F(SavedFiles, ReloadingWritesWhatIsPendingForTheFolderItWasMadeIn) {
   EXPECT_FALSE(s.has("tap_count")) << "the other folder's store is fresh";
   EXPECT_FALSE(std::filesystem::exists(other.file("settings.plist")));
   EXPECT_EQ(engine::readPlistDict(dir.file("settings.plist"))["tap_count"].asInt(), 4);
+}
+
+// Files go to disk in the order of their latest changes, across stores, so a kill during the
+// flush leaves an earlier change on disk before a later one (a death before the generation it
+// starts), as writing every change at once did.
+TEST_F(SavedFiles, FilesAreWrittenInTheOrderOfTheirLatestChanges) {
+  NumberStore first(dir.path() + "/first"), second(dir.path() + "/second");
+  engine::Settings& s = engine::Settings::instance();
+  const struct {
+    const char* what;
+    std::function<void()> changes;
+    std::vector<std::string> order;
+  } cases[] = {
+      {"the store made last changed first", [&] { second.set(1), first.set(1); }, {"second", "first"}},
+      {"a file changed again goes after the others",
+       [&] { first.set(2), s.setInt("tap_count", 2), second.set(2), first.set(3); },
+       {"settings.plist", "second", "first"}},
+      {"settings between two stores", [&] { first.set(4), s.setInt("tap_count", 3), second.set(4); },
+       {"first", "settings.plist", "second"}},
+  };
+  for (const auto& c : cases) {
+    renamedTo.clear();
+    c.changes();
+    engine::Director::instance().step();
+    EXPECT_EQ(renamedTo, c.order) << c.what;
+  }
 }

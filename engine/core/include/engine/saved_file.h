@@ -12,6 +12,8 @@
 //   - before a store reads its files from disk again.
 // So a kill -9 leaves on disk what the last completed step wrote. A failed write keeps its file
 // dirty and is tried again at the next flush; each kind of failure of a file is logged once.
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,9 +32,12 @@ class SavedFile {
   /// unless they are changed again there.
   void markDirty(const std::string& path) {
     dirty_ = true;
+    lastChange_ = nextChange();
     if (path_ != path) path_ = path;
   }
   bool isDirty() const { return dirty_; }
+  /// Rank of this file's latest change among every change of every saved file (larger: later).
+  uint64_t lastChange() const { return lastChange_; }
   /// Where the next write goes (empty before the first change).
   const std::string& path() const { return path_; }
 
@@ -50,10 +55,12 @@ class SavedFile {
 
  private:
   bool write(std::string_view content);
+  static uint64_t nextChange();
 
   std::string label_;
   std::string path_;
   bool dirty_ = false;
+  uint64_t lastChange_ = 0;
   int writes_ = 0;
   // Kinds of failure already logged, and whether the current run of failures logged one (then
   // the next success says that the file is saved again).
@@ -69,12 +76,22 @@ class SavedStore {
   SavedStore(const SavedStore&) = delete;
   SavedStore& operator=(const SavedStore&) = delete;
 
-  /// Writes each dirty file of the store once; false when one of them could not be written.
-  virtual bool flushDirty() = 0;
+  /// The store's files (the same ones for the store's whole life).
+  virtual std::size_t savedFileCount() const = 0;
+  virtual const SavedFile& savedFile(std::size_t i) const = 0;
+  /// Writes file `i` when it is dirty; false when the write failed (it stays dirty).
+  virtual bool flushSavedFile(std::size_t i) = 0;
+
+  /// Writes each dirty file of the store once, in the order of their latest changes; false when
+  /// one of them could not be written.
+  bool flushDirty();
 };
 
-/// Flushes every registered store, in the order they were made. False when a write failed (its
-/// file stays dirty for the next flush).
+/// Writes every dirty file of every registered store once, in the order of the files' latest
+/// changes. A kill during the flush then leaves what a kill at some point of the step would have
+/// left when every change was written at once: the death recorded before the generation that
+/// follows it, not the other way round. False when a write failed (its file stays dirty for the
+/// next flush).
 bool flushSavedFiles();
 
 }  // namespace engine

@@ -32,7 +32,9 @@ class Settings final : public SavedStore {
   /// Writes the whole store atomically now when it holds changes the file lacks. False when the
   /// write failed (logged once per kind of failure; the changes stay pending for the next flush).
   bool flush();
-  bool flushDirty() override { return flush(); }
+  std::size_t savedFileCount() const override { return 1; }
+  const SavedFile& savedFile(std::size_t) const override { return file_; }
+  bool flushSavedFile(std::size_t) override { return flush(); }
   /// Writes what is pending, then drops what is in memory and reads the file again (tests; a
   /// changed writable folder).
   void reload();
