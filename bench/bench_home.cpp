@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -38,6 +39,7 @@
 #include "rules/TolpiManager.h"
 #include "save/UserDefaultManager.h"
 #include "support/counting_allocator.h"
+#include "support/malloc_stacks.h"
 
 namespace {
 
@@ -53,36 +55,54 @@ std::unique_ptr<engine::Renderer> gRenderer;
 SDL_Window* gWindow = nullptr;
 GameLayer* gHome = nullptr;
 
-// One data folder and one home screen with 12 foods, warmed up for 10 s of simulated time.
-void setUpOnce() {
-  if (gHome) return;
-  engine::setLogLevel(engine::LogLevel::Error);
-  std::string pattern = (std::filesystem::temp_directory_path() / "tolpi-bench-home-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) std::abort();
-  engine::FileUtils::instance().setWritablePath(pattern);
-  engine::FileUtils::instance().setSearchPaths(assetFolders());
-  engine::Settings::instance().reload();
-  engine::Random::install(std::make_unique<engine::SeededRandom>(7));
-  // TOLPI_BENCH_WINDOW=1: draw into a 640 x 1136 window (under xvfb-run: Mesa's GL), presented.
-  const char* windowed = std::getenv("TOLPI_BENCH_WINDOW");
-  if (windowed && *windowed == '1') {
-    SDL_Init(SDL_INIT_VIDEO);
-    gWindow = SDL_CreateWindow("bench", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 640, 1136, 0);
-    gRenderer = engine::Renderer::createForWindow(engine::nativeWindow(gWindow), /*vsync=*/false);
-  } else {
-    gRenderer = engine::Renderer::createHeadless(640, 1136);
+constexpr int kDefaultFoods = 12;  // what the first launch leaves on screen
+constexpr int kWarmUpSteps = 600;  // 10 s of simulated time: drifts, wander and bubbles under way
+int gFoods = 0;
+
+// A home screen with `foods` foods on screen, warmed up. The first call makes the data folder and
+// the renderer; a call with another count replaces the scene with a new home.
+void setUpHome(int foods) {
+  if (gHome && gFoods == foods) return;
+  if (!gRenderer) {
+    engine::setLogLevel(engine::LogLevel::Error);
+    std::string pattern = (std::filesystem::temp_directory_path() / "tolpi-bench-home-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) std::abort();
+    engine::FileUtils::instance().setWritablePath(pattern);
+    engine::FileUtils::instance().setSearchPaths(assetFolders());
+    engine::Settings::instance().reload();
+    engine::Random::install(std::make_unique<engine::SeededRandom>(7));
+    // TOLPI_BENCH_WINDOW=1: draw into a 640 x 1136 window (under xvfb-run: Mesa's GL), presented.
+    const char* windowed = std::getenv("TOLPI_BENCH_WINDOW");
+    if (windowed && *windowed == '1') {
+      SDL_Init(SDL_INIT_VIDEO);
+      gWindow = SDL_CreateWindow("bench", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 640, 1136, 0);
+      gRenderer = engine::Renderer::createForWindow(engine::nativeWindow(gWindow), /*vsync=*/false);
+    } else {
+      gRenderer = engine::Renderer::createHeadless(640, 1136);
+    }
+    if (!gRenderer) std::abort();
+    UserDefaultManager::finishFirstLaunch();
   }
-  if (!gRenderer) std::abort();
-  UserDefaultManager::finishFirstLaunch();
-  UserDefaultManager::setLastFoodNumAndDate(12);
+  // The home puts back the foods left last time, as many as were saved (the catalogue's cap only
+  // limits the foods that grow back, so 150 can be built here though no level reaches it).
+  UserDefaultManager::setLastFoodNumAndDate(foods);
   engine::Scene* scene = GameLayer::scene();
   if (!scene) std::abort();
-  engine::Director::instance().runWithScene(scene);
+  if (engine::Director::instance().getRunningScene()) {
+    engine::Director::instance().replaceScene(scene);
+  } else {
+    engine::Director::instance().runWithScene(scene);
+  }
+  engine::Director::instance().step();  // the new scene takes over
+  gHome = nullptr;
   for (const auto& child : scene->getChildren()) {
     if (auto* home = dynamic_cast<GameLayer*>(child.get())) gHome = home;
   }
-  for (int i = 0; i < 600; ++i) engine::Director::instance().step();
+  if (!gHome) std::abort();
+  gFoods = foods;
+  for (int i = 0; i < kWarmUpSteps; ++i) engine::Director::instance().step();
 }
+void setUpOnce() { setUpHome(kDefaultFoods); }
 
 // A window frame is shown; a headless one is read back (a pixel), so deferred drawing is done.
 void finishFrame() {
@@ -122,6 +142,42 @@ void BM_HomeStepAndDraw(benchmark::State& state) {
   state.SetLabel("step plus a 640 x 1136 frame, " + gRenderer->driverName());
 }
 BENCHMARK(BM_HomeStepAndDraw)->Unit(benchmark::kMicrosecond);
+
+// C heap calls (malloc, calloc, realloc, aligned; operator new goes through malloc) per steady
+// step and frame of the home with 12 and 150 foods, counted by the interposer compiled into this
+// benchmark: those of the steps (the game and the engine) in all, and those of drawing per frame.
+// TOLPI_BENCH_MALLOC_TRACE=FILE writes the call stacks of the measured frames there
+// (bench/support/symbolise.py FILE shows them).
+void BM_HomeMallocPerFrame(benchmark::State& state) {
+  setUpHome(static_cast<int>(state.range(0)));
+  const char* tracePath = std::getenv("TOLPI_BENCH_MALLOC_TRACE");
+  if (tracePath) tolpi_malloc_trace_begin();
+  long steps = 0;
+  unsigned long inSteps = 0;
+  const unsigned long before = tolpi_malloc_calls();
+  for (auto _ : state) {
+    const unsigned long stepStart = tolpi_malloc_calls();
+    engine::Director::instance().step();
+    inSteps += tolpi_malloc_calls() - stepStart;
+    gRenderer->renderFrame();
+    finishFrame();
+    ++steps;
+  }
+  const unsigned long calls = tolpi_malloc_calls() - before;
+  if (tracePath) {
+    tolpi_malloc_trace_end();
+    if (FILE* out = std::fopen(tracePath, "w")) {
+      tolpi_malloc_trace_write(out);
+      std::fclose(out);
+    }
+  }
+  state.counters["malloc_per_frame"] = static_cast<double>(calls) / static_cast<double>(steps);
+  state.counters["step_malloc_calls"] = static_cast<double>(inSteps);
+  state.counters["draw_malloc_per_frame"] = static_cast<double>(calls - inSteps) / static_cast<double>(steps);
+  state.counters["foods"] = static_cast<double>(gHome->foods.size());
+  state.SetLabel("step plus frame, " + gRenderer->driverName());
+}
+BENCHMARK(BM_HomeMallocPerFrame)->Arg(12)->Arg(150)->Unit(benchmark::kMicrosecond);
 
 // The same frame with the renderer's fast paths off: every quad as blended triangles.
 void BM_HomeStepAndDrawTriangles(benchmark::State& state) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
-#include <map>
 
 #include "engine/notification_center.h"
 #include "engine/seams.h"
@@ -101,8 +100,8 @@ std::string LeftTimeManager::getLeftTime() {
 void LeftTimeManager::checkCount(float) {
   checkLeftTimeAndGetEventPoint();
   if (TolpiManager::getInstance()->getEventPoint() <= 2) {
-    engine::NotificationCenter::instance().post(
-        "NotifLeftTime", std::map<std::string, std::string>{{"time", countdownText()}});
+    const std::string time = countdownText();
+    engine::NotificationCenter::instance().postDictionary("NotifLeftTime", {{"time", time}});
   } else {
     engine::NotificationCenter::instance().post("NotifLeftTimeMax");
   }

@@ -4,26 +4,7 @@
 
 namespace engine {
 
-CallFunc* CallFunc::create(std::function<void()> fn) {
-  auto* a = new CallFunc;
-  a->fn_ = std::move(fn);
-  return autoreleased(a);
-}
-void CallFunc::execute() {
-  if (fn_) fn_();
-}
-Action* CallFunc::clone() const { return CallFunc::create(fn_); }
 Action* CallFunc::reverse() const { return clone(); }
-
-CallFuncN* CallFuncN::create(std::function<void(Node*)> fn) {
-  auto* a = new CallFuncN;
-  a->fn_ = std::move(fn);
-  return autoreleased(a);
-}
-void CallFuncN::execute() {
-  if (fn_) fn_(target_);
-}
-Action* CallFuncN::clone() const { return CallFuncN::create(fn_); }
 Action* CallFuncN::reverse() const { return clone(); }
 
 Show* Show::create() { return autoreleased(new Show); }

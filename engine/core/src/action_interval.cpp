@@ -356,13 +356,13 @@ Action* Animate::reverse() const {
 // ---- Sequence ---------------------------------------------------------------------------
 
 namespace {
-bool allPresent(const std::vector<FiniteTimeAction*>& actions, const char* what) {
-  if (actions.empty()) {
+bool allPresent(FiniteTimeAction* const* actions, std::size_t count, const char* what) {
+  if (count == 0) {
     logf(LogLevel::Warn, "action", "%s: no actions", what);
     return false;
   }
-  for (auto* a : actions) {
-    if (!a) {
+  for (std::size_t i = 0; i < count; ++i) {
+    if (!actions[i]) {
       logf(LogLevel::Warn, "action", "%s: null action", what);
       return false;
     }
@@ -372,12 +372,13 @@ bool allPresent(const std::vector<FiniteTimeAction*>& actions, const char* what)
 }  // namespace
 
 Sequence* Sequence::create(std::initializer_list<FiniteTimeAction*> actions) {
-  return create(std::vector<FiniteTimeAction*>(actions));
+  if (!allPresent(actions.begin(), actions.size(), "Sequence")) return nullptr;
+  return createWith<Sequence>(&Sequence::initWithList, actions.begin(), actions.size());
 }
 
 Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
-  if (!allPresent(actions, "Sequence")) return nullptr;
-  return createWith<Sequence>(&Sequence::initWithActions, actions);
+  if (!allPresent(actions.data(), actions.size(), "Sequence")) return nullptr;
+  return createWith<Sequence>(&Sequence::initWithList, actions.data(), actions.size());
 }
 
 Sequence* Sequence::createWithTwoActions(FiniteTimeAction* first, FiniteTimeAction* second) {
@@ -385,9 +386,15 @@ Sequence* Sequence::createWithTwoActions(FiniteTimeAction* first, FiniteTimeActi
 }
 
 bool Sequence::initWithActions(const std::vector<FiniteTimeAction*>& actions) {
+  return initWithList(actions.data(), actions.size());
+}
+
+bool Sequence::initWithList(FiniteTimeAction* const* actions, std::size_t count) {
   actions_.clear();
+  actions_.reserve(count);
   duration_ = 0;
-  for (auto* a : actions) {
+  for (std::size_t i = 0; i < count; ++i) {
+    FiniteTimeAction* a = actions[i];
     actions_.emplace_back(a);
     duration_ += a->getDurationPrecise();
   }
@@ -453,12 +460,13 @@ Action* Sequence::reverse() const {
 // ---- Spawn ------------------------------------------------------------------------------
 
 Spawn* Spawn::create(std::initializer_list<FiniteTimeAction*> actions) {
-  return create(std::vector<FiniteTimeAction*>(actions));
+  if (!allPresent(actions.begin(), actions.size(), "Spawn")) return nullptr;
+  return createWith<Spawn>(&Spawn::initWithList, actions.begin(), actions.size());
 }
 
 Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) {
-  if (!allPresent(actions, "Spawn")) return nullptr;
-  return createWith<Spawn>(&Spawn::initWithActions, actions);
+  if (!allPresent(actions.data(), actions.size(), "Spawn")) return nullptr;
+  return createWith<Spawn>(&Spawn::initWithList, actions.data(), actions.size());
 }
 
 Spawn* Spawn::createWithTwoActions(FiniteTimeAction* first, FiniteTimeAction* second) {
@@ -466,9 +474,15 @@ Spawn* Spawn::createWithTwoActions(FiniteTimeAction* first, FiniteTimeAction* se
 }
 
 bool Spawn::initWithActions(const std::vector<FiniteTimeAction*>& actions) {
+  return initWithList(actions.data(), actions.size());
+}
+
+bool Spawn::initWithList(FiniteTimeAction* const* actions, std::size_t count) {
   actions_.clear();
+  actions_.reserve(count);
   duration_ = 0;
-  for (auto* a : actions) {
+  for (std::size_t i = 0; i < count; ++i) {
+    FiniteTimeAction* a = actions[i];
     actions_.emplace_back(a);
     duration_ = std::max(duration_, a->getDurationPrecise());
   }

@@ -6,10 +6,12 @@
 
 namespace engine {
 
-struct ActionManager::TargetEntry {
+// Pooled, as the entry comes and goes with a node's first and last running action.
+struct ActionManager::TargetEntry : SmallPooled {
   Node* target = nullptr;  // null once the entry is dropped
   bool paused = false;
-  std::vector<RefPtr<Action>> actions;  // null slots are removed actions awaiting compaction
+  // Null slots are removed actions awaiting compaction.
+  std::vector<RefPtr<Action>, SmallAllocator<RefPtr<Action>>> actions;
 };
 
 ActionManager::ActionManager() = default;

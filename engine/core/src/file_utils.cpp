@@ -74,13 +74,27 @@ void FileUtils::addSearchPath(const std::string& folder) { searchPaths_.push_bac
 void FileUtils::setSearchPaths(std::vector<std::string> folders) { searchPaths_ = std::move(folders); }
 
 std::string FileUtils::fullPathForName(const std::string& name) const {
-  if (name.empty()) return std::string();
-  if (name[0] == '/') return name;
-  for (const std::string& folder : searchPaths_) {
-    std::string candidate = joined(folder, name);
-    if (fileExists(candidate)) return candidate;
+  std::string path;
+  resolvePath(name, path);
+  return path;
+}
+
+bool FileUtils::resolvePath(std::string_view name, std::string& out) const {
+  out.clear();
+  if (name.empty()) return false;
+  if (name[0] == '/') {
+    out.assign(name);
+    return true;
   }
-  return std::string();
+  for (const std::string& folder : searchPaths_) {
+    // As joined(folder, name), built in place.
+    out.assign(folder);
+    if (!folder.empty() && folder.back() != '/') out += '/';
+    out.append(name);
+    if (fileExists(out)) return true;
+  }
+  out.clear();
+  return false;
 }
 
 bool FileUtils::fileExists(const std::string& path) const {

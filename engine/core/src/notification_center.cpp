@@ -46,19 +46,63 @@ void NotificationCenter::removeAllObservers(const void* owner) {
   compact();
 }
 
-void NotificationCenter::post(const std::string& name, NotificationPayload payload) {
-  const Notification note{name, std::move(payload)};
+NotificationCenter::Reused& NotificationCenter::claim(std::string_view name) {
+  for (auto& r : reused_) {
+    if (!r->busy && r->note.name == name) {
+      r->busy = true;
+      return *r;
+    }
+  }
+  reused_.push_back(std::make_unique<Reused>());
+  Reused& r = *reused_.back();
+  r.note.name.assign(name);
+  r.busy = true;
+  return r;
+}
+
+void NotificationCenter::post(std::string_view name, NotificationPayload payload) {
+  Reused& slot = claim(name);
+  slot.note.payload = std::move(payload);
+  dispatch(slot);
+}
+
+void NotificationCenter::postDictionary(std::string_view name, std::span<const NotificationEntry> entries) {
+  Reused& slot = claim(name);
+  using Dictionary = std::map<std::string, std::string>;
+  auto* dict = std::get_if<Dictionary>(&slot.note.payload);
+  if (!dict) dict = &slot.note.payload.emplace<Dictionary>();
+  // The same keys as last time: overwrite the values in place; else build the dictionary anew.
+  bool sameKeys = dict->size() == entries.size();
+  for (const auto& [key, value] : entries) {
+    auto it = dict->begin();
+    while (it != dict->end() && it->first != key) ++it;  // a few keys: no string made to look up
+    if (it == dict->end()) {
+      sameKeys = false;
+      break;
+    }
+    it->second.assign(value);
+  }
+  if (!sameKeys) {
+    dict->clear();
+    for (const auto& [key, value] : entries) (*dict)[std::string(key)] = std::string(value);
+  }
+  dispatch(slot);
+}
+
+void NotificationCenter::dispatch(Reused& slot) {
+  const Notification& note = slot.note;
   // Entries are only marked while a post runs (compact() waits for the outermost one), so
   // indices stay valid; entries added meanwhile sit past `count` and are not called.
   const std::size_t count = entries_.size();
   ++posting_;
   for (std::size_t i = 0; i < count; ++i) {
-    if (entries_[i].removed || entries_[i].name != name) continue;
+    if (entries_[i].removed || entries_[i].name != note.name) continue;
     // A copy: the observer may replace or remove itself, or grow the vector, while it runs.
     Callback callback = entries_[i].callback;
     if (callback) callback(note);
   }
   --posting_;
+  slot.busy = false;
   compact();
 }
 

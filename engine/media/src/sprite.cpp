@@ -10,15 +10,17 @@ namespace engine {
 
 Sprite* Sprite::create() { return engine::create<Sprite>(); }
 
-Sprite* Sprite::create(const std::string& name) {
-  if (!FileUtils::instance().fullPathForName(name).empty()) {
+Sprite* Sprite::create(std::string_view name) {
+  thread_local std::string path;  // reused: sprites of a cached picture allocate no path
+  if (FileUtils::instance().resolvePath(name, path)) {
     Texture* t = TextureCache::instance().addImage(name);
     return t ? createWithTexture(t) : nullptr;
   }
-  if (SpriteFrameCache::instance().hasSpriteFrame(name)) {
-    return createWithSpriteFrame(SpriteFrameCache::instance().spriteFrameByName(name));
+  const std::string frameName(name);
+  if (SpriteFrameCache::instance().hasSpriteFrame(frameName)) {
+    return createWithSpriteFrame(SpriteFrameCache::instance().spriteFrameByName(frameName));
   }
-  logf(LogLevel::Warn, "sprite", "no picture file or sprite frame named %s", name.c_str());
+  logf(LogLevel::Warn, "sprite", "no picture file or sprite frame named %s", frameName.c_str());
   return nullptr;
 }
 

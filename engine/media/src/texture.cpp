@@ -1,9 +1,9 @@
 #include "engine/texture.h"
 
+#include <sys/stat.h>
 #include <time.h>
 
 #include <cstring>
-#include <filesystem>
 
 #include "engine/file_utils.h"
 #include "engine/log.h"
@@ -389,12 +389,13 @@ TextureCache& TextureCache::instance() {
 }
 
 namespace {
+// Modification time and size, to tell a rewritten file (0: no such file). A plain stat: looked
+// up on every use of a cached picture.
 int64_t fileStamp(const std::string& path) {
-  std::error_code ec;
-  auto t = std::filesystem::last_write_time(path, ec);
-  if (ec) return 0;
-  auto size = std::filesystem::file_size(path, ec);
-  return static_cast<int64_t>(t.time_since_epoch().count()) ^ (ec ? 0 : static_cast<int64_t>(size) << 1);
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return 0;
+  const int64_t modified = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+  return modified ^ (static_cast<int64_t>(st.st_size) << 1);
 }
 }  // namespace
 
@@ -403,13 +404,17 @@ std::string TextureCache::keyFor(const std::string& pathOrName) const {
   return full.empty() ? pathOrName : full;
 }
 
-Texture* TextureCache::addImage(const std::string& pathOrName) { return add(pathOrName, true); }
+const std::string& TextureCache::lookupKey(std::string_view pathOrName) {
+  if (!FileUtils::instance().resolvePath(pathOrName, lookup_)) lookup_.assign(pathOrName);
+  return lookup_;
+}
 
-Texture* TextureCache::addImageOnFirstUse(const std::string& pathOrName) { return add(pathOrName, false); }
+Texture* TextureCache::addImage(std::string_view pathOrName) { return add(pathOrName, true); }
 
-Texture* TextureCache::add(const std::string& pathOrName, bool decodeNow) {
-  std::string key = keyFor(pathOrName);
-  auto it = textures_.find(key);
+Texture* TextureCache::addImageOnFirstUse(std::string_view pathOrName) { return add(pathOrName, false); }
+
+Texture* TextureCache::add(std::string_view pathOrName, bool decodeNow) {
+  auto it = textures_.find(lookupKey(pathOrName));
   if (it != textures_.end()) {
     Entry& e = it->second;
     if (!e.texture->getPath().empty()) {
@@ -423,12 +428,15 @@ Texture* TextureCache::add(const std::string& pathOrName, bool decodeNow) {
     if (decodeNow) e.texture->prefetch();
     return e.texture;
   }
+  // Not cached yet: a load, so copies of the names are fine from here on.
+  const std::string name(pathOrName);
+  const std::string key = lookup_;
   // A picture that failed is not decoded (nor logged) again on every use, only once its file
   // has changed or appeared.
-  const std::string full = FileUtils::instance().fullPathForName(pathOrName);
+  const std::string full = FileUtils::instance().fullPathForName(name);
   const int64_t stamp = full.empty() ? 0 : fileStamp(full);
   if (auto failed = failed_.find(key); failed != failed_.end() && failed->second == stamp) return nullptr;
-  Texture* t = decodeNow ? Texture::createFromFile(pathOrName) : Texture::createOnFirstUse(pathOrName);
+  Texture* t = decodeNow ? Texture::createFromFile(name) : Texture::createOnFirstUse(name);
   if (!t) {
     failed_[key] = stamp;
     ++failedLoads_;

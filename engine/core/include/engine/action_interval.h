@@ -9,6 +9,7 @@
 #include "engine/action.h"
 #include "engine/animation.h"
 #include "engine/color.h"
+#include "engine/small_pool.h"
 
 namespace engine {
 
@@ -216,7 +217,8 @@ class Sequence : public ActionInterval {
   Action* reverse() const override;  // reversed order of reversed actions; null if one has none
 
  private:
-  std::vector<RefPtr<FiniteTimeAction>> actions_;
+  bool initWithList(FiniteTimeAction* const* actions, std::size_t count);
+  std::vector<RefPtr<FiniteTimeAction>, SmallAllocator<RefPtr<FiniteTimeAction>>> actions_;
   std::size_t current_ = 0;
   bool currentStarted_ = false;
 };
@@ -236,8 +238,9 @@ class Spawn : public ActionInterval {
   Action* reverse() const override;
 
  private:
-  std::vector<RefPtr<FiniteTimeAction>> actions_;
-  std::vector<uint8_t> finished_;
+  bool initWithList(FiniteTimeAction* const* actions, std::size_t count);
+  std::vector<RefPtr<FiniteTimeAction>, SmallAllocator<RefPtr<FiniteTimeAction>>> actions_;
+  std::vector<uint8_t, SmallAllocator<uint8_t>> finished_;
 };
 
 /// Runs an action `times` times in a row (64-bit: 2147483648 is fine; 0 finishes at once).

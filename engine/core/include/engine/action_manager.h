@@ -2,13 +2,15 @@
 // Runs the actions of every node; the director advances it once per step, after the scheduler.
 //
 // Order within a step: targets in the order they first got an action, each target's actions in
-// the order they were run. Paused targets are skipped. Advancing allocates nothing.
+// the order they were run. Paused targets are skipped. Advancing allocates nothing; a target's
+// entry, its list and its index slot come from the small-object pool.
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/action.h"
+#include "engine/small_pool.h"
 
 namespace engine {
 
@@ -55,7 +57,9 @@ class ActionManager {
   void compact();
 
   std::vector<std::unique_ptr<TargetEntry>> targets_;
-  std::unordered_map<const Node*, TargetEntry*> index_;
+  std::unordered_map<const Node*, TargetEntry*, std::hash<const Node*>, std::equal_to<const Node*>,
+                     SmallAllocator<std::pair<const Node* const, TargetEntry*>>>
+      index_;
   uint64_t stepIndex_ = 0;
   bool updating_ = false;
   bool needsCompact_ = false;

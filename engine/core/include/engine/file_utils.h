@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/result.h"
@@ -36,6 +37,9 @@ class FileUtils {
   /// The full path of an asset: absolute names are returned as they are; a relative name is
   /// looked up in the search paths; "" when no file is found.
   std::string fullPathForName(const std::string& name) const;
+  /// fullPathForName written into `out` (its capacity reused, so a lookup made every few frames
+  /// allocates nothing); false and `out` empty when no file is found.
+  bool resolvePath(std::string_view name, std::string& out) const;
   /// True when the (full) path names an existing regular file.
   bool fileExists(const std::string& path) const;
   /// Whole content of a file (full path or asset name); nullopt when it cannot be read.

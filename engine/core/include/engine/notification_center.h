@@ -2,8 +2,13 @@
 // Named notifications within the main loop.
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <map>
+#include <memory>
+#include <span>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -11,6 +16,8 @@ namespace engine {
 
 /// What a notification carries: nothing, a text, or a dictionary of texts.
 using NotificationPayload = std::variant<std::monostate, std::string, std::map<std::string, std::string>>;
+/// One entry of a dictionary payload given to postDictionary.
+using NotificationEntry = std::pair<std::string_view, std::string_view>;
 
 struct Notification {
   std::string name;
@@ -35,7 +42,15 @@ class NotificationCenter {
   void removeAllObservers(const void* owner);
   /// Calls the observers of `name` in the order they were added. Observers added during the
   /// post are not called by it; observers removed during it are skipped.
-  void post(const std::string& name, NotificationPayload payload = {});
+  /// The notification handed to the observers is kept per name and reused, so posting the same
+  /// name again (a once-a-second tick) allocates nothing.
+  void post(std::string_view name, NotificationPayload payload = {});
+  /// post() with a dictionary of `entries`, written into the reused notification's dictionary
+  /// in place (no allocation when the keys are those of the last post of `name`).
+  void postDictionary(std::string_view name, std::span<const NotificationEntry> entries);
+  void postDictionary(std::string_view name, std::initializer_list<NotificationEntry> entries) {
+    postDictionary(name, std::span<const NotificationEntry>(entries.begin(), entries.size()));
+  }
   /// Number of observers of `name` (tests).
   std::size_t observerCount(const std::string& name) const;
 
@@ -47,9 +62,16 @@ class NotificationCenter {
     uint64_t id;
     bool removed = false;
   };
+  struct Reused {
+    Notification note;
+    bool busy = false;  // being posted (a post of the same name from an observer takes another)
+  };
   std::vector<Entry> entries_;
+  std::vector<std::unique_ptr<Reused>> reused_;
   uint64_t nextId_ = 1;
   int posting_ = 0;
+  Reused& claim(std::string_view name);
+  void dispatch(Reused& slot);
   void compact();
 };
 

@@ -1,15 +1,23 @@
 #pragma once
 // Intrusive reference counting, the autorelease pool and a retaining smart pointer.
+#include <cstddef>
 #include <cstdint>
 #include <utility>
+
+#include "engine/small_pool.h"
 
 namespace engine {
 
 /// Base of every reference-counted engine object. A new object has a count of 1 and belongs to
 /// whoever made it; `create()` factories hand it to the autorelease pool so it lives until the
-/// end of the frame unless someone retains it.
+/// end of the frame unless someone retains it. Objects come from the small-object pool
+/// (small_pool.h), so actions and nodes made and dropped in a steady state do not call malloc.
 class Ref {
  public:
+  static void* operator new(std::size_t bytes) { return smallAllocate(bytes); }
+  /// Sized: the virtual destructor passes the size of the object's own class.
+  static void operator delete(void* block, std::size_t bytes) noexcept { smallFree(block, bytes); }
+
   Ref() = default;
   Ref(const Ref&) = delete;
   Ref& operator=(const Ref&) = delete;

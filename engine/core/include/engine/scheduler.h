@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "engine/node.h"
+#include "engine/small_pool.h"
 
 namespace engine {
 
@@ -78,7 +79,9 @@ class Scheduler {
   std::vector<std::unique_ptr<Entry>> updates_;  // sorted by (priority, sequence)
   std::vector<std::unique_ptr<Entry>> timers_;   // in order of scheduling
   std::vector<std::unique_ptr<Entry>> pendingUpdates_;
-  std::unordered_set<const Ref*> pausedTargets_;
+  // Pooled: nodes are paused and resumed as they come and go.
+  std::unordered_set<const Ref*, std::hash<const Ref*>, std::equal_to<const Ref*>, SmallAllocator<const Ref*>>
+      pausedTargets_;
   uint64_t sequence_ = 0;
   uint64_t stepIndex_ = 0;
   bool updating_ = false;

@@ -1,6 +1,7 @@
 #pragma once
 // Sprites: a textured rectangle node, and the batch node that groups sprites of one texture.
 #include <string>
+#include <string_view>
 
 #include "engine/node.h"
 #include "engine/sprite_frame.h"
@@ -19,7 +20,7 @@ class Sprite : public Node {
   /// A sprite of a picture. Lookup: the file (asset name or absolute path) through the texture
   /// cache first; when no such file exists, the sprite frame of that name. Null (logged) when
   /// neither exists.
-  static Sprite* create(const std::string& name);
+  static Sprite* create(std::string_view name);
   /// A sprite of `rect` (texels, origin top left) of a picture file (through the texture cache).
   /// Parts of `rect` beyond the texture draw nothing, but the size is that of `rect`.
   static Sprite* create(const std::string& file, const Rect& rect);

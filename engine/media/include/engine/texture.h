@@ -164,10 +164,10 @@ class TextureCache {
   /// it cannot be loaded. The cache retains it; the result is not autoreleased. A file rewritten
   /// since it was loaded (a new screenshot under the same name) is read again into the same
   /// texture.
-  Texture* addImage(const std::string& pathOrName);
+  Texture* addImage(std::string_view pathOrName);
   /// addImage, but a picture not cached yet is decoded on its first use (Texture::createOnFirstUse):
   /// sprite sheets, whose picture the first screen may not show. A cached one is returned as is.
-  Texture* addImageOnFirstUse(const std::string& pathOrName);
+  Texture* addImageOnFirstUse(std::string_view pathOrName);
   /// Puts a texture under `key` (replacing any).
   void addTexture(const std::string& key, Texture* texture);
   /// The cached texture under a name, or null (never loads).
@@ -208,7 +208,10 @@ class TextureCache {
 
  private:
   std::string keyFor(const std::string& pathOrName) const;
-  Texture* add(const std::string& pathOrName, bool decodeNow);
+  Texture* add(std::string_view pathOrName, bool decodeNow);
+  /// The key of `pathOrName` written into lookup_ (a picture looked up again allocates nothing).
+  const std::string& lookupKey(std::string_view pathOrName);
+  std::string lookup_;
   struct Entry {
     RefPtr<Texture> texture;
     int64_t stamp = 0;          // modification time and size of the file when read
