@@ -56,7 +56,7 @@ SDL_Window* gWindow = nullptr;
 GameLayer* gHome = nullptr;
 
 constexpr int kDefaultFoods = 12;  // what the first launch leaves on screen
-constexpr int kWarmUpSteps = 600;  // 10 s of simulated time: drifts, wander and bubbles under way
+constexpr int kWarmUpSteps = 1800;  // 30 s of simulated time: drifts, wander and bubbles under way
 int gFoods = 0;
 
 // A home screen with `foods` foods on screen, warmed up. The first call makes the data folder and
@@ -146,18 +146,24 @@ BENCHMARK(BM_HomeStepAndDraw)->Unit(benchmark::kMicrosecond);
 // C heap calls (malloc, calloc, realloc, aligned; operator new goes through malloc) per steady
 // step and frame of the home with 12 and 150 foods, counted by the interposer compiled into this
 // benchmark: those of the steps (the game and the engine) in all, and those of drawing per frame.
-// TOLPI_BENCH_MALLOC_TRACE=FILE writes the call stacks of the measured frames there
-// (bench/support/symbolise.py FILE shows them).
+// TOLPI_BENCH_MALLOC_TRACE=FILE writes the call stacks of the steps' calls there
+// (bench/support/symbolise.py FILE shows them; the drawing's are traced in a whole-program run,
+// see bench/README.md).
 void BM_HomeMallocPerFrame(benchmark::State& state) {
   setUpHome(static_cast<int>(state.range(0)));
   const char* tracePath = std::getenv("TOLPI_BENCH_MALLOC_TRACE");
-  if (tracePath) tolpi_malloc_trace_begin();
+  if (tracePath) {
+    tolpi_malloc_trace_begin();
+    tolpi_malloc_trace_end();
+  }
   long steps = 0;
   unsigned long inSteps = 0;
   const unsigned long before = tolpi_malloc_calls();
   for (auto _ : state) {
     const unsigned long stepStart = tolpi_malloc_calls();
+    if (tracePath) tolpi_malloc_trace_resume();
     engine::Director::instance().step();
+    if (tracePath) tolpi_malloc_trace_end();
     inSteps += tolpi_malloc_calls() - stepStart;
     gRenderer->renderFrame();
     finishFrame();
@@ -165,7 +171,6 @@ void BM_HomeMallocPerFrame(benchmark::State& state) {
   }
   const unsigned long calls = tolpi_malloc_calls() - before;
   if (tracePath) {
-    tolpi_malloc_trace_end();
     if (FILE* out = std::fopen(tracePath, "w")) {
       tolpi_malloc_trace_write(out);
       std::fclose(out);

@@ -79,3 +79,19 @@ done
 # Peak memory in a window over the first-launch story and a rank-up, both renderers.
 echo "== peak resident memory in a window (VmHWM)"
 bash "$here/memory_window.sh" "$build"
+
+# The same count per frame with 12 and 150 foods, on a home that bench_home builds itself (the
+# saved game cannot hold 150): the steps' calls in all, and the drawing's per frame, headless and
+# in a window with each renderer.
+echo "== C heap calls per home frame, bench_home (12 and 150 foods)"
+malloc_bench() {
+  "$build/bench/bench_home" --benchmark_filter=BM_HomeMallocPerFrame --benchmark_min_time=2 2>/dev/null |
+    awk '/^BM_/ {s = $1; for (i = 2; i <= NF; ++i) if ($i ~ /^(step_malloc_calls|draw_malloc_per_frame)=/) s = s " " $i; print "  " s}'
+}
+echo "-- headless software"
+malloc_bench
+for driver in opengl software; do
+  echo "-- window $driver"
+  SDL_RENDER_DRIVER=$driver TOLPI_BENCH_WINDOW=1 xvfb-run -a -s "-screen 0 1280x1024x24" \
+    bash -c "$(declare -f malloc_bench); build=$build malloc_bench"
+done

@@ -134,6 +134,8 @@ void tolpi_malloc_trace_begin(void) {
 
 void tolpi_malloc_trace_end(void) { atomic_store(&gTracing, 0); }
 
+void tolpi_malloc_trace_resume(void) { atomic_store(&gTracing, 1); }
+
 unsigned long tolpi_malloc_trace_count(void) { return atomic_load(&gRecorded); }
 
 /* One frame as "module+0xoffset symbol", the offset from the module's load address, so that

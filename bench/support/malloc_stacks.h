@@ -17,6 +17,8 @@ unsigned long tolpi_malloc_calls(void);
 void tolpi_malloc_trace_begin(void);
 /** Stops recording. */
 void tolpi_malloc_trace_end(void);
+/** Records again after an end, keeping what was recorded (begin first). */
+void tolpi_malloc_trace_resume(void);
 /** Stacks recorded since the last begin (more than the ring keeps when it wrapped). */
 unsigned long tolpi_malloc_trace_count(void);
 /** Writes the recorded stacks, identical ones once with their number. */

@@ -9,7 +9,7 @@ namespace {
 constexpr std::size_t kClasses = kSmallPoolLargest / kSmallPoolGranularity;
 // An empty list is refilled with a slab of blocks at once, so a new peak of live objects costs
 // one malloc per slab, not one per object.
-constexpr std::size_t kSlabBytes = 4096;
+constexpr std::size_t kSlabBytes = 16384;
 constexpr std::size_t kMinSlabBlocks = 4;
 
 struct FreeBlock {
