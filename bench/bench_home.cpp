@@ -29,6 +29,7 @@
 #include "engine/seams.h"
 #include "engine/settings.h"
 #include "engine/sprite.h"
+#include "engine/texture.h"
 #include "adventure/EventSuccessLayer.h"
 #include "home/GameLayer.h"
 #include "master/EventModel.h"
@@ -146,24 +147,20 @@ BENCHMARK(BM_HomeStepAndDraw)->Unit(benchmark::kMicrosecond);
 // C heap calls (malloc, calloc, realloc, aligned; operator new goes through malloc) per steady
 // step and frame of the home with 12 and 150 foods, counted by the interposer compiled into this
 // benchmark: those of the steps (the game and the engine) in all, and those of drawing per frame.
-// TOLPI_BENCH_MALLOC_TRACE=FILE writes the call stacks of the steps' calls there
-// (bench/support/symbolise.py FILE shows them; the drawing's are traced in a whole-program run,
-// see bench/README.md).
+// TOLPI_BENCH_MALLOC_TRACE=FILE writes the call stacks of the measured frames' calls there
+// (bench/support/symbolise.py FILE shows them).
 void BM_HomeMallocPerFrame(benchmark::State& state) {
   setUpHome(static_cast<int>(state.range(0)));
   const char* tracePath = std::getenv("TOLPI_BENCH_MALLOC_TRACE");
-  if (tracePath) {
-    tolpi_malloc_trace_begin();
-    tolpi_malloc_trace_end();
-  }
+  if (tracePath) tolpi_malloc_trace_begin();
   long steps = 0;
   unsigned long inSteps = 0;
+  const std::size_t reloadsBefore = engine::TextureCache::reloadCount();
+  const std::size_t loadsBefore = engine::TextureCache::instance().loadCount();
   const unsigned long before = tolpi_malloc_calls();
   for (auto _ : state) {
     const unsigned long stepStart = tolpi_malloc_calls();
-    if (tracePath) tolpi_malloc_trace_resume();
     engine::Director::instance().step();
-    if (tracePath) tolpi_malloc_trace_end();
     inSteps += tolpi_malloc_calls() - stepStart;
     gRenderer->renderFrame();
     finishFrame();
@@ -171,6 +168,7 @@ void BM_HomeMallocPerFrame(benchmark::State& state) {
   }
   const unsigned long calls = tolpi_malloc_calls() - before;
   if (tracePath) {
+    tolpi_malloc_trace_end();
     if (FILE* out = std::fopen(tracePath, "w")) {
       tolpi_malloc_trace_write(out);
       std::fclose(out);
@@ -180,6 +178,10 @@ void BM_HomeMallocPerFrame(benchmark::State& state) {
   state.counters["step_malloc_calls"] = static_cast<double>(inSteps);
   state.counters["draw_malloc_per_frame"] = static_cast<double>(calls - inSteps) / static_cast<double>(steps);
   state.counters["foods"] = static_cast<double>(gHome->foods.size());
+  // Pictures read meanwhile: first uses, or pictures unloaded while unused and read again.
+  state.counters["picture_loads"] =
+      static_cast<double>(engine::TextureCache::instance().loadCount() - loadsBefore +
+                          engine::TextureCache::reloadCount() - reloadsBefore);
   state.SetLabel("step plus frame, " + gRenderer->driverName());
 }
 BENCHMARK(BM_HomeMallocPerFrame)->Arg(12)->Arg(150)->Unit(benchmark::kMicrosecond);
