@@ -240,15 +240,11 @@ void BM_RawGeometry(benchmark::State& state) {
 // Second argument: 0 turned sprites (raw: one SDL_RenderGeometry call); 1 upright sprites (raw:
 // SDL_RenderCopyF per sprite on the software renderer, else one SDL_RenderGeometry call); 2
 // upright sprites with the engine's fast paths off (raw: one SDL_RenderGeometry call).
-void BM_Throughput(benchmark::State& state) {
-  Output& o = output();
-  const int n = static_cast<int>(state.range(0));
-  const int kind = static_cast<int>(state.range(1));
-  const bool upright = kind != 0;
-  const bool rawCopies = kind == 1 && o.renderer->driverName() == "software";
-  buildEngineScene(n, upright);
-  o.renderer->setFastPaths(kind != 2);
-  RawScene raw(o, n, upright, rawCopies);
+
+// Engine and raw frames alternated, so a changing machine load hits both alike; the counters are
+// each side's frames per second and the engine's throughput relative to the raw loop.
+template <typename Output, typename Raw>
+void alternate(benchmark::State& state, Output& o, Raw& raw) {
   double engineSeconds = 0, rawSeconds = 0;
   for (auto _ : state) {
     auto t0 = std::chrono::steady_clock::now();
@@ -263,6 +259,18 @@ void BM_Throughput(benchmark::State& state) {
   state.counters["engine_fps"] = frames / engineSeconds;
   state.counters["raw_fps"] = frames / rawSeconds;
   state.counters["ratio"] = rawSeconds / engineSeconds;
+}
+
+void BM_Throughput(benchmark::State& state) {
+  Output& o = output();
+  const int n = static_cast<int>(state.range(0));
+  const int kind = static_cast<int>(state.range(1));
+  const bool upright = kind != 0;
+  const bool rawCopies = kind == 1 && o.renderer->driverName() == "software";
+  buildEngineScene(n, upright);
+  o.renderer->setFastPaths(kind != 2);
+  RawScene raw(o, n, upright, rawCopies);
+  alternate(state, o, raw);
   o.renderer->setFastPaths(true);
   state.SetLabel(label(o) +
                  (kind == 0   ? ", turned"
@@ -283,20 +291,7 @@ void BM_GoalSprites(benchmark::State& state) {
   const bool rawCopies = upright && o.renderer->driverName() == "software";
   buildEngineScene(n, upright, goalTexture());
   RawScene raw(o, n, upright, rawCopies, goalTexture());
-  double engineSeconds = 0, rawSeconds = 0;
-  for (auto _ : state) {
-    auto t0 = std::chrono::steady_clock::now();
-    engineFrame(o);
-    auto t1 = std::chrono::steady_clock::now();
-    raw.frame();
-    auto t2 = std::chrono::steady_clock::now();
-    engineSeconds += std::chrono::duration<double>(t1 - t0).count();
-    rawSeconds += std::chrono::duration<double>(t2 - t1).count();
-  }
-  double frames = static_cast<double>(state.iterations());
-  state.counters["engine_fps"] = frames / engineSeconds;
-  state.counters["raw_fps"] = frames / rawSeconds;
-  state.counters["ratio"] = rawSeconds / engineSeconds;
+  alternate(state, o, raw);
   state.SetLabel(label(o) + (upright ? ", upright" : ", turned") + (rawCopies ? ", raw copies" : ", raw geometry"));
   Director::instance().reset();
 }

@@ -19,20 +19,30 @@ uint32_t bigEndian32(const unsigned char* p) {
   return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
 }
 
+// Reads a picture file and the size its header declares (logged on failure), before anything
+// decodes it: a few bytes can declare a picture of gigabytes.
+bool readPictureFile(const std::string& path, std::string& bytes, PictureSize& size) {
+  Result<std::string> read = FileUtils::readRegularFile(path, kMaxPictureFileBytes);
+  if (!read.ok()) {
+    logf(LogLevel::Warn, "texture", "cannot read %s", read.error.c_str());
+    return false;
+  }
+  Result<PictureSize> declared = readPngSize(read.value, path);
+  if (!declared.ok()) {
+    logf(LogLevel::Warn, "texture", "%s", declared.error.c_str());
+    return false;
+  }
+  bytes = std::move(read.value);
+  size = declared.value;
+  return true;
+}
+
 SDL_Surface* loadRGBA(const std::string& path) {
   media::ensureLibraries();
-  // Read and checked first: a few bytes can declare a picture of gigabytes.
-  Result<std::string> bytes = FileUtils::readRegularFile(path, kMaxPictureFileBytes);
-  if (!bytes.ok()) {
-    logf(LogLevel::Warn, "texture", "cannot read %s", bytes.error.c_str());
-    return nullptr;
-  }
-  Result<PictureSize> size = readPngSize(bytes.value, path);
-  if (!size.ok()) {
-    logf(LogLevel::Warn, "texture", "%s", size.error.c_str());
-    return nullptr;
-  }
-  SDL_RWops* rw = SDL_RWFromConstMem(bytes.value.data(), static_cast<int>(bytes.value.size()));
+  std::string bytes;
+  PictureSize size;
+  if (!readPictureFile(path, bytes, size)) return nullptr;
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   SDL_Surface* raw = rw ? IMG_LoadPNG_RW(rw) : nullptr;
   if (rw) SDL_RWclose(rw);
   if (!raw) {
@@ -130,19 +140,12 @@ Texture* Texture::createOnFirstUse(const std::string& pathOrName) {
     logf(LogLevel::Warn, "texture", "picture not found: %s", pathOrName.c_str());
     return nullptr;
   }
-  Result<std::string> bytes = FileUtils::readRegularFile(path, kMaxPictureFileBytes);
-  if (!bytes.ok()) {
-    logf(LogLevel::Warn, "texture", "cannot read %s", bytes.error.c_str());
-    return nullptr;
-  }
-  Result<PictureSize> size = readPngSize(bytes.value, path);
-  if (!size.ok()) {
-    logf(LogLevel::Warn, "texture", "%s", size.error.c_str());
-    return nullptr;
-  }
+  std::string bytes;
+  PictureSize size;
+  if (!readPictureFile(path, bytes, size)) return nullptr;
   auto* t = new Texture;
-  t->width_ = size.value.width;
-  t->height_ = size.value.height;
+  t->width_ = size.width;
+  t->height_ = size.height;
   t->unloaded_ = true;
   t->firstUse_ = true;
   t->name_ = pathOrName;
