@@ -191,9 +191,13 @@ bool Audio::openDeviceInBackground() {
   try {
     slot->thread = std::thread([slot] {
       OpenResult result = openDevice();
-      std::lock_guard<std::mutex> lock(slot->mutex);
-      slot->result = std::move(result);
-      slot->answered = true;
+      {
+        std::lock_guard<std::mutex> lock(slot->mutex);
+        slot->result = std::move(result);
+        slot->answered = true;
+      }
+      // SDL keeps per-thread data (its error text) for threads it did not make; free it here.
+      SDL_TLSCleanup();
     });
   } catch (const std::system_error& e) {
     logf(LogLevel::Debug, "audio", "no thread to open the device with (%s): opening it now", e.what());

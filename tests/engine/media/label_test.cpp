@@ -390,8 +390,10 @@ TEST_F(Labels, AnOutlineIsADarkEdgeThatTheTintLeavesDark) {
   LabelTTF* plain = LabelTTF::create("■", "Gothic", 40);
   LabelTTF* edged = LabelTTF::create("■", "Gothic", 40);
   edged->setOutline(4);
-  EXPECT_EQ(edged->getContentSize().width, plain->getContentSize().width + 8);
-  EXPECT_EQ(edged->getContentSize().height, plain->getContentSize().height + 8);
+  // `plain` is in no scene: the step of show() releases it, so keep its size.
+  const Size plainSize = plain->getContentSize();
+  EXPECT_EQ(edged->getContentSize().width, plainSize.width + 8);
+  EXPECT_EQ(edged->getContentSize().height, plainSize.height + 8);
   edged->setColor(Color3B(255, 126, 1));
   // On white, so the dark edge shows against the background.
   Scene* scene = Scene::create();
@@ -415,7 +417,7 @@ TEST_F(Labels, AnOutlineIsADarkEdgeThatTheTintLeavesDark) {
   EXPECT_EQ(edged->getOutline(), 4);
   edged->setOutline(-2);
   EXPECT_EQ(edged->getOutline(), 0);
-  EXPECT_EQ(edged->getContentSize().width, plain->getContentSize().width);
+  EXPECT_EQ(edged->getContentSize().width, plainSize.width);
 }
 
 }  // namespace
