@@ -7,7 +7,12 @@ execute_process(COMMAND ${JAVAC} -encoding UTF-8 -d ${OUT} ${SRC}/Harness.java $
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "javac failed")
 endif()
-execute_process(COMMAND ${JAVA} -Xcheck:jni -Dfile.encoding=UTF-8 -cp ${OUT} Harness ${LIB} ${PROBE} ${APP}
+set(launcher "")
+if(PRELOAD)
+  set(launcher ${CMAKE_COMMAND} -E env LD_PRELOAD=${PRELOAD}
+               ASAN_OPTIONS=detect_leaks=0:handle_segv=0:allow_user_segv_handler=1)
+endif()
+execute_process(COMMAND ${launcher} ${JAVA} -Xcheck:jni -Dfile.encoding=UTF-8 -cp ${OUT} Harness ${LIB} ${PROBE} ${APP}
                 RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "harness failed")

@@ -132,6 +132,7 @@ TEST_P(PushedScreenLeaveTest, BackPopsOneScreenAndClosePopsToTheRoot) {
   const LeaveCase& c = GetParam();
   TestScreen* first = push(Buttons::Close);
   TestScreen* screen = push(c.buttons);
+  const engine::RefPtr<TestScreen> held(screen);  // a popped screen is released by the next step
   ASSERT_EQ(stackSize(), 3u);
   ASSERT_FALSE(first->isRunning());
   switch (c.how) {
