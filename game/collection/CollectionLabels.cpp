@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/director.h"
 #include "engine/log.h"
 #include "engine/texture.h"
 #include "ui/Fonts.h"
@@ -34,6 +35,19 @@ bool changePictureKeepingSize(engine::Sprite* sprite, const std::string& image) 
   sprite->setTextureRect(engine::Rect(0, 0, size.width, size.height));
   if (size.width > 0 && size.height > 0) sprite->setScale(std::min(box.width / size.width, box.height / size.height));
   return true;
+}
+
+engine::Menu* addCentredButton(engine::Node* parent, const char* image, const char* pressed, float y,
+                               int touchPriority, std::function<void()> action) {
+  engine::MenuItemImage* item =
+      engine::MenuItemImage::create(image, pressed, [action = std::move(action)](engine::Ref*) { action(); });
+  if (!item) return nullptr;
+  item->setPosition(engine::Director::instance().getWinSize().width / 2, y);
+  engine::Menu* menu = engine::Menu::create({item});
+  menu->setPosition(0, 0);
+  menu->setTouchPriority(touchPriority);
+  parent->addChild(menu);
+  return menu;
 }
 
 }  // namespace collection

@@ -1,10 +1,13 @@
 #pragma once
 // What the status view and the two collections share: the rust-coloured value labels of their
-// headers and panels, and the change of a sprite's picture that keeps the sprite's first size.
+// headers and panels, the change of a sprite's picture that keeps the sprite's first size, and the
+// centred buttons of the two detail popups.
+#include <functional>
 #include <string>
 
 #include "engine/color.h"
 #include "engine/label.h"
+#include "engine/menu.h"
 #include "engine/sprite.h"
 
 namespace collection {
@@ -22,5 +25,11 @@ engine::LabelTTF* addValueLabel(engine::Node* parent, const std::string& text, f
 /// Gives `sprite` the whole picture `image`, scaled (keeping its proportions) into the box the
 /// sprite shows now. False (logged) when the picture is missing or the sprite null.
 bool changePictureKeepingSize(engine::Sprite* sprite, const std::string& image);
+
+/// A button of `image` (pressed: `pressed`) centred across the screen at height `y`, in a menu of
+/// its own at (0, 0) with `touchPriority`, added to `parent`; `action` runs on a press. Null
+/// (logged by the menu item) when a picture is missing.
+engine::Menu* addCentredButton(engine::Node* parent, const char* image, const char* pressed, float y,
+                               int touchPriority, std::function<void()> action);
 
 }  // namespace collection

@@ -51,24 +51,12 @@ bool DeadDetailViewLayer::init() {
   description_->setColor(kDescriptionColor);
   description_->setPosition(midX, kDescriptionY);
   addChild(description_);
-  shareMenu_ = addButton("button_share_android.png", "button_share_android_on.png", kShareY,
-                         &DeadDetailViewLayer::share);
-  closeMenu_ = addButton("collection_button_close-hd.png", "collection_button_close_on-hd.png", kCloseY,
-                         &DeadDetailViewLayer::closeAction);
+  shareMenu_ = collection::addCentredButton(this, "button_share_android.png", "button_share_android_on.png",
+                                            kShareY, kButtonTouchPriority, [this] { share(); });
+  closeMenu_ = collection::addCentredButton(this, "collection_button_close-hd.png",
+                                            "collection_button_close_on-hd.png", kCloseY,
+                                            kButtonTouchPriority, [this] { closeAction(); });
   return true;
-}
-
-engine::Menu* DeadDetailViewLayer::addButton(const char* image, const char* pressed, float y,
-                                             void (DeadDetailViewLayer::*action)()) {
-  engine::MenuItemImage* item =
-      engine::MenuItemImage::create(image, pressed, [this, action](engine::Ref*) { (this->*action)(); });
-  if (!item) return nullptr;
-  item->setPosition(engine::Director::instance().getWinSize().width / 2, y);
-  engine::Menu* menu = engine::Menu::create({item});
-  menu->setPosition(0, 0);
-  menu->setTouchPriority(kButtonTouchPriority);
-  addChild(menu);
-  return menu;
 }
 
 void DeadDetailViewLayer::openDetailDeadViewWithDeathIndex(int index) {

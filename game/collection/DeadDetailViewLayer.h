@@ -42,8 +42,6 @@ class DeadDetailViewLayer : public engine::Layer {
   engine::Menu* getCloseMenu() const { return closeMenu_.get(); }
 
  private:
-  engine::Menu* addButton(const char* image, const char* pressed, float y, void (DeadDetailViewLayer::*action)());
-
   DeadDetailViewDelegate* delegate_ = nullptr;  // the screen that owns this popup
   engine::RefPtr<engine::Sprite> title_;
   engine::RefPtr<engine::Sprite> picture_;

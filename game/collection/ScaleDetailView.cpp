@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "collection/CollectionLabels.h"
 #include "engine/director.h"
 #include "engine/log.h"
 #include "engine/texture.h"
@@ -61,24 +62,12 @@ bool ScaleDetailView::init() {
   description_->setColor(kTextColor);
   description_->setPosition(midX, kDescriptionY);
   addChild(description_);
-  closeMenu_ = addButton("collection_button_close-hd.png", "collection_button_close_on-hd.png", kCloseY,
-                         &ScaleDetailView::closeAction);
-  shareMenu_ =
-      addButton("button_share_android.png", "button_share_android_on.png", kShareY, &ScaleDetailView::share);
+  closeMenu_ = collection::addCentredButton(this, "collection_button_close-hd.png",
+                                            "collection_button_close_on-hd.png", kCloseY,
+                                            kButtonTouchPriority, [this] { closeAction(); });
+  shareMenu_ = collection::addCentredButton(this, "button_share_android.png", "button_share_android_on.png",
+                                            kShareY, kButtonTouchPriority, [this] { share(); });
   return true;
-}
-
-engine::Menu* ScaleDetailView::addButton(const char* image, const char* pressed, float y,
-                                         void (ScaleDetailView::*action)()) {
-  engine::MenuItemImage* item =
-      engine::MenuItemImage::create(image, pressed, [this, action](engine::Ref*) { (this->*action)(); });
-  if (!item) return nullptr;
-  item->setPosition(engine::Director::instance().getWinSize().width / 2, y);
-  engine::Menu* menu = engine::Menu::create({item});
-  menu->setPosition(0, 0);
-  menu->setTouchPriority(kButtonTouchPriority);
-  addChild(menu);
-  return menu;
 }
 
 float ScaleDetailView::pictureScale(engine::Size picture) {

@@ -51,8 +51,6 @@ class ScaleDetailView : public engine::Layer {
   engine::Menu* getShareMenu() const { return shareMenu_.get(); }
 
  private:
-  engine::Menu* addButton(const char* image, const char* pressed, float y, void (ScaleDetailView::*action)());
-
   ScaleDetailViewDelegate* delegate_ = nullptr;  // the screen that owns this popup
   engine::RefPtr<engine::LabelTTF> title_;
   engine::RefPtr<engine::LabelTTF> description_;
